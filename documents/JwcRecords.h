@@ -1,0 +1,60 @@
+// The header records shared by JWC drawings and JWK figures: 200-byte
+// blocks, the first holding fixed-width texts, the others numbers written as
+// comma-separated text.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace jwcrecords {
+
+constexpr std::size_t kRecordSize = 200;
+constexpr std::size_t kSignatureSize = 20;
+
+// True when the regular file FName begins with the 20-character Signature.
+bool FileHasSignature(const std::u16string& FName, std::u16string_view Signature);
+
+// Reads the first Records records of FName; false when it is no regular
+// file or cannot be read. A shorter file gives fewer bytes.
+bool ReadHeaderBytes(const std::u16string& FName, int Records, std::vector<std::uint8_t>& Head);
+
+// One record at a time out of the header bytes, through a 256-byte window.
+class RecordReader {
+ public:
+  using Window = std::array<std::uint8_t, 256>;
+  explicit RecordReader(std::span<const std::uint8_t> Head) : head_(Head) {}
+  // The window is cleared first, so a record cut short by the end of the
+  // file never shows bytes of the one before. False when no byte is left.
+  bool Next();
+  const Window& Bytes() const { return window_; }
+
+ private:
+  std::span<const std::uint8_t> head_;
+  std::size_t pos_ = 0;
+  Window window_{};
+};
+
+// The texts of the first record: each ends at its first zero byte or at the
+// end of its field.
+void DecodeTitle(const RecordReader::Window& W, std::u16string& jwID, std::u16string& comment1,
+                 std::u16string& comment2);
+
+// A numeric record as text: the whole window decoded, its zero characters
+// kept (they end a number but not a field).
+std::u16string DecodeNumbers(const RecordReader::Window& W);
+
+// Splits Text at "," into N fields; fields not present stay "0".
+std::vector<std::u16string> SplitFields(std::u16string_view Text, int N);
+
+// Field conversions; a field that does not convert gives 0.
+std::int32_t FieldInt(std::u16string_view Field);
+float FieldSingle(std::u16string_view Field);
+// A segment:offset address "SSSS:OOOO" as segment * 16 + offset.
+std::int32_t FieldAddress(std::u16string_view Field);
+
+}  // namespace jwcrecords
