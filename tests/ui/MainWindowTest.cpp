@@ -1,0 +1,370 @@
+// The main window: start-up from the INI file, following the folder tree,
+// the file list's filter, order and double-click, the settings and
+// destination buttons, and closing.
+#include <QComboBox>
+#include <QFile>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+#include <limits>
+
+#include "UiTestSupport.h"
+#include "ui/FileListView.h"
+#include "ui/QtText.h"
+#include "ui/Unit1.h"
+#include "ui/Unit3.h"
+#include "ui/plExplorerFolderTree.h"
+
+namespace {
+
+const QString kLabel1Prefix = QStringLiteral("参照フォルダ：");
+
+QStringList Captions(const TFileListView* List) {
+  QStringList Out;
+  for (int Row = 0; Row < List->rowCount(); ++Row) Out.append(List->Caption(Row));
+  return Out;
+}
+
+QString CellText(const TFileListView* List, const QString& Caption, int Column) {
+  for (int Row = 0; Row < List->rowCount(); ++Row)
+    if (List->Caption(Row) == Caption) return List->item(Row, Column)->text();
+  return QStringLiteral("<missing>");
+}
+
+void ClickHeader(TFileListView* List, int Column) {
+  QHeaderView* Header = List->horizontalHeader();
+  QTest::mouseClick(Header->viewport(), Qt::LeftButton, {},
+                    QPoint(Header->sectionViewportPosition(Column) + 5, Header->height() / 2));
+}
+
+// A user's click on a folder of the tree.
+void ClickFolder(TplExplorerFolderTree* Tree, const QString& Folder) {
+  QTreeView* View = Tree->View();
+  const QModelIndex Index = Tree->Model()->index(Folder);
+  QVERIFY(Index.isValid());
+  View->scrollTo(Index);
+  QTest::mouseClick(View->viewport(), Qt::LeftButton, {}, View->visualRect(Index).center());
+}
+
+void DoubleClickList(TFileListView* List, QPoint At) { QTest::mouseDClick(List->viewport(), Qt::LeftButton, {}, At); }
+
+TIniState IniShowing(const QString& Folder) {
+  TIniState Ini;
+  Ini.preFolder = U(Folder);
+  return Ini;
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void firstStartWithoutIniFile() {
+    TProgramHome Home;
+    TRecordingPrompts Prompts;
+    auto Form1 = StartForm1(Home);
+    QCOMPARE(Form1->windowTitle(), QStringLiteral("Lintorra Ver.1.10"));
+    QCOMPARE(Form1->pos(), QPoint(64, 64));
+    QCOMPARE(Form1->size(), QSize(600, 520));
+    QCOMPARE(Form1->Panel1->width(), 200);
+    for (int Column = 0; Column < kFileListColumns; ++Column) QCOMPARE(Form1->ListView1->columnWidth(Column), 80);
+    QCOMPARE(Form1->Label1->text(), kLabel1Prefix);
+    QCOMPARE(Form1->ListView1->rowCount(), 0);
+    QCOMPARE(Form1->StatusBar1->currentMessage(), QStringLiteral("ファイル検索中です"));
+    QCOMPARE(Form1->ComboBox1->currentIndex(), 0);
+    QCOMPARE(Form1->ComboBox1->count(), 6);
+    QVERIFY(Form1->Timer1->isActive());
+    QCOMPARE(Form1->Timer1->interval(), 200);
+    QVERIFY(QFileInfo(Home.WorkFolder()).isDir());
+    QVERIFY(Form1->plExplorerFolderTree1->SelectFolder().isEmpty());
+    QCOMPARE(Form1->Settings(), TConvSettings{});
+    QVERIFY(Prompts.Messages.isEmpty());
+  }
+
+  void startFromIniFileAndCloseWritesIt_data() {
+    QTest::addColumn<bool>("leaveFileInTemp");
+    QTest::newRow("empty TEMP is removed") << false;
+    QTest::newRow("TEMP holding a file stays") << true;
+  }
+  void startFromIniFileAndCloseWritesIt() {
+    QFETCH(bool, leaveFileInTemp);
+    TProgramHome Home;
+    TRecordingPrompts Prompts;
+    const QString Source = FolderWith(Home.Path("src"), {{"a.txt", 3}});
+    TIniState Ini = IniShowing(Source);
+    Ini.Form1Left = 30;
+    Ini.Form1Top = 40;
+    Ini.Form1Width = 700;
+    Ini.Form1Height = 500;
+    Ini.Form3Left = 90;
+    Ini.Form3Top = 80;
+    Ini.Panel1Width = 150;
+    Ini.ColumnWidths = {100, 40, 120, 130, 60, 50};
+    Ini.DestFolder = u"/somewhere/out";
+    Ini.FileTypeIndex = 0;
+    Ini.Settings.ColorMap[3] = 105;
+    Ini.Settings.CombRows[2].Enabled = true;
+    Home.WriteIni(Ini);
+
+    auto Form1 = StartForm1(Home);
+    QCOMPARE(Form1->pos(), QPoint(30, 40));
+    QCOMPARE(Form1->size(), QSize(700, 500));
+    QCOMPARE(Form1->Form3->pos(), QPoint(90, 80));
+    QCOMPARE(Form1->Panel1->width(), 150);
+    QCOMPARE(Form1->ListView1->columnWidth(2), 120);
+    QCOMPARE(Form1->Edit1->text(), QStringLiteral("/somewhere/out"));
+    QCOMPARE(Form1->Label1->text(), kLabel1Prefix + Source);
+    QCOMPARE(Captions(Form1->ListView1), QStringList{"a.txt"});
+    QCOMPARE(Form1->StatusBar1->currentMessage(), QStringLiteral("ファイル検索しました（ファイル数：1）"));
+    QCOMPARE(Form1->Settings().ColorMap[3], 105);
+    QCOMPARE(Form1->Settings().VerRaise, 2);
+
+    Form1->ListView1->setColumnWidth(2, 123);
+    Form1->Splitter1->setSizes({170, Form1->Splitter1->width() - 170});
+    if (leaveFileInTemp) WriteFile(Home.WorkFolder(), "left.png", 1);
+    QVERIFY(Form1->close());
+
+    const TIniState Saved = Home.ReadIni();
+    QCOMPARE(Saved.Form1Left, 30);
+    QCOMPARE(Saved.Form1Width, 700);
+    QCOMPARE(Saved.Form3Left, 90);
+    QCOMPARE(Saved.Panel1Width, 170);
+    QCOMPARE(Saved.ColumnWidths[2], 123);
+    QCOMPARE(Q(Saved.preFolder), Source);
+    QCOMPARE(Q(Saved.DestFolder), QStringLiteral("/somewhere/out"));
+    TConvSettings Expected = Ini.Settings;
+    Expected.RecomputeVerRaise();
+    QCOMPARE(Saved.Settings, Expected);
+    QCOMPARE(QFileInfo::exists(Home.WorkFolder()), leaveFileInTemp);
+  }
+
+  // Values of a hand-edited INI file that no window could take.
+  void hostileIniValuesStayHarmless() {
+    TProgramHome Home;
+    TRecordingPrompts Prompts;
+    const QString Folder = FolderWith(Home.Path("files"), {{"a.jww", 1}, {"b.txt", 1}});
+    TIniState Ini = IniShowing(Folder);
+    Ini.Form1Left = std::numeric_limits<std::int32_t>::min();
+    Ini.Form1Width = std::numeric_limits<std::int32_t>::max();
+    Ini.Form1Height = -5;
+    Ini.Panel1Width = -100;
+    Ini.ColumnWidths = {-1, 0, std::numeric_limits<std::int32_t>::max(), 80, 80, 80};
+    Ini.FileTypeIndex = 9;  // no item: every file
+    Home.WriteIni(Ini);
+    auto Form1 = StartForm1(Home);
+    QVERIFY(Form1->width() <= Form1->screen()->availableVirtualSize().width());
+    QCOMPARE(Form1->ComboBox1->currentIndex(), -1);
+    QCOMPARE(Form1->ListView1->rowCount(), 2);
+    QVERIFY(Form1->close());
+    QCOMPARE(Home.ReadIni().FileTypeIndex, -1);
+  }
+
+  void choosingFolderInTreeRelistsIt() {
+    TProgramHome Home;
+    TRecordingPrompts Prompts;
+    const QString A = FolderWith(Home.Path("A"), {{"in-a.jww", 5}});
+    const QString B = FolderWith(Home.Path("B"), {{"in-b1.txt", 5}, {"in-b2.txt", 5}});
+    Home.WriteIni(IniShowing(A));
+    auto Form1 = StartForm1(Home);
+    TplExplorerFolderTree* Tree = Form1->plExplorerFolderTree1;
+    // The remembered folder shows selected, but the tree reports no choice.
+    QCOMPARE(Tree->Model()->filePath(Tree->View()->currentIndex()), A);
+    QVERIFY(Tree->SelectFolder().isEmpty());
+    QCOMPARE(Captions(Form1->ListView1), QStringList{"in-a.jww"});
+
+    ClickFolder(Tree, B);
+    QCOMPARE(Tree->SelectFolder(), B);
+    QTRY_COMPARE_WITH_TIMEOUT(Form1->Label1->text(), kLabel1Prefix + B, 2000);
+    QCOMPARE(Q(Form1->preFolder()), B);
+    QCOMPARE(Form1->ListView1->rowCount(), 2);
+
+    // The same folder again does not rebuild the list: its order stays.
+    ClickHeader(Form1->ListView1, 0);
+    const QStringList Sorted = Captions(Form1->ListView1);
+    QCOMPARE(Sorted, (QStringList{"in-b2.txt", "in-b1.txt"}));
+    ClickFolder(Tree, B);
+    QTest::qWait(500);
+    QCOMPARE(Captions(Form1->ListView1), Sorted);
+  }
+
+  void filterListsMatchingFiles_data() {
+    QTest::addColumn<int>("downKeys");
+    QTest::addColumn<QStringList>("expected");
+    const QStringList All{"a.jww", "b.JWW", "c.bak", "d.bk3", "e.txt", "f.jwc"};
+    QTest::newRow("ALL Files") << 0 << All;
+    QTest::newRow("Jw_cad files *.jw?") << 1 << QStringList{"a.jww", "b.JWW", "f.jwc"};
+    QTest::newRow("drawings *.jww") << 2 << QStringList{"a.jww", "b.JWW"};
+    QTest::newRow("figures *.jws") << 3 << QStringList{};
+  }
+  void filterListsMatchingFiles() {
+    QFETCH(int, downKeys);
+    QFETCH(QStringList, expected);
+    TProgramHome Home;
+    TRecordingPrompts Prompts;
+    const QString Folder = FolderWith(
+        Home.Path("files"), {{"a.jww", 4}, {"b.JWW", 4}, {"c.bak", 4}, {"d.bk3", 4}, {"e.txt", 4}, {"f.jwc", 4}});
+    Home.WriteIni(IniShowing(Folder));
+    auto Form1 = StartForm1(Home);
+    for (int I = 0; I < downKeys; ++I) QTest::keyClick(Form1->ComboBox1, Qt::Key_Down);
+    QCOMPARE(Form1->ComboBox1->currentIndex(), downKeys);
+
+    QStringList Listed = Captions(Form1->ListView1);
+    Listed.sort();
+    QCOMPARE(Listed, expected);
+    QCOMPARE(Form1->StatusBar1->currentMessage(),
+             QStringLiteral("ファイル検索しました（ファイル数：%1）").arg(expected.size()));
+    // The type column is the lower-case extension; files that are not what
+    // their extension says show no version or memo.
+    if (expected.contains("b.JWW")) {
+      QCOMPARE(CellText(Form1->ListView1, "b.JWW", 1), QStringLiteral(".jww"));
+      QCOMPARE(CellText(Form1->ListView1, "b.JWW", 5), QString());
+      QCOMPARE(CellText(Form1->ListView1, "b.JWW", 4), QStringLiteral("4"));
+    }
+  }
+
+  void headerClicksSortAndFlipDirection() {
+    TProgramHome Home;
+    TRecordingPrompts Prompts;
+    const QString Folder =
+        FolderWith(Home.Path("sizes"), {{"nine.txt", 9}, {"ten.txt", 10}, {"hundred.txt", 100}, {"Apple.txt", 11}});
+    Home.WriteIni(IniShowing(Folder));
+    auto Form1 = StartForm1(Home);
+    TFileListView* List = Form1->ListView1;
+
+    // The first click sorts descending, every click flips, whatever the column.
+    ClickHeader(List, kSizeColumnIndex);
+    QCOMPARE(Captions(List), (QStringList{"hundred.txt", "Apple.txt", "ten.txt", "nine.txt"}));
+    ClickHeader(List, kSizeColumnIndex);
+    QCOMPARE(Captions(List), (QStringList{"nine.txt", "ten.txt", "Apple.txt", "hundred.txt"}));
+    ClickHeader(List, 0);
+    QCOMPARE(Captions(List), (QStringList{"ten.txt", "nine.txt", "hundred.txt", "Apple.txt"}));
+    ClickHeader(List, 0);
+    QCOMPARE(Captions(List), (QStringList{"Apple.txt", "hundred.txt", "nine.txt", "ten.txt"}));
+  }
+
+  void sortKeepsSelection() {
+    TProgramHome Home;
+    TRecordingPrompts Prompts;
+    const QString Folder = FolderWith(Home.Path("sel"), {{"b.txt", 1}, {"a.txt", 1}, {"c.txt", 1}});
+    Home.WriteIni(IniShowing(Folder));
+    auto Form1 = StartForm1(Home);
+    TFileListView* List = Form1->ListView1;
+    for (int Row = 0; Row < List->rowCount(); ++Row)
+      if (List->Caption(Row) == "a.txt") List->selectRow(Row);
+    ClickHeader(List, 0);
+    ClickHeader(List, 0);
+    QCOMPARE(Captions(List), (QStringList{"a.txt", "b.txt", "c.txt"}));
+    QCOMPARE(List->FirstSelectedRow(), 0);
+    QVERIFY(!List->IsRowSelected(1) && !List->IsRowSelected(2));
+  }
+
+  void doubleClickMessages_data() {
+    QTest::addColumn<QString>("folder");  // relative to the program home; "<blank>" for blanks
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<int>("beeps");
+    QTest::newRow("blank source folder") << "<blank>" << "参照フォルダを指定して下さい。"
+                                         << int(TMessageIcon::Error) << 1;
+    QTest::newRow("missing source folder") << "gone" << "参照フォルダが存在しません。" << int(TMessageIcon::None)
+                                           << 0;
+    QTest::newRow("nothing selected") << "empty" << "ファイルを指示して下さい。" << int(TMessageIcon::None) << 0;
+  }
+  void doubleClickMessages() {
+    QFETCH(QString, folder);
+    QFETCH(QString, message);
+    QFETCH(int, icon);
+    QFETCH(int, beeps);
+    TProgramHome Home;
+    TRecordingPrompts Prompts;
+    MakeFolder(Home.Path("empty"));
+    Home.WriteIni(IniShowing(folder == "<blank>" ? QStringLiteral("  　 ") : Home.Path(folder)));
+    auto Form1 = StartForm1(Home);
+    DoubleClickList(Form1->ListView1, QPoint(20, 20));
+    QCOMPARE(Prompts.Messages.size(), 1);
+    QCOMPARE(Prompts.Messages.front().Text, message);
+    QCOMPARE(int(Prompts.Messages.front().Icon), icon);
+    QCOMPARE(Prompts.Beeps, beeps);
+    QCOMPARE(Form1->StatusBar1->currentMessage(), message);
+  }
+
+  // The first selected entry opens through the desktop's xdg-open, here a
+  // stand-in script that writes down what it was given.
+  void doubleClickOpensFirstSelectedFile() {
+    TProgramHome Home;
+    TRecordingPrompts Prompts;
+    const QString Bin = MakeFolder(Home.Path("bin"));
+    const QString Record = Home.Path("opened.txt");
+    QFile Script(Bin + "/xdg-open");
+    QVERIFY(Script.open(QIODevice::WriteOnly));
+    Script.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1'\n").arg(Record).toUtf8());
+    Script.close();
+    Script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray OldPath = qgetenv("PATH");
+    qputenv("PATH", Bin.toUtf8() + ":" + OldPath);
+
+    const QString Folder = FolderWith(Home.Path("drawings"), {{"図面.jww", 3}});
+    Home.WriteIni(IniShowing(Folder));
+    auto Form1 = StartForm1(Home);
+    TFileListView* List = Form1->ListView1;
+    DoubleClickList(List, List->visualItemRect(List->item(0, 0)).center());
+    const QString Path = Folder + "/図面.jww";
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(Record).size() > 0, 5000);
+    qputenv("PATH", OldPath);
+    QFile Opened(Record);
+    QVERIFY(Opened.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(Opened.readAll()), Path);
+    QCOMPARE(Form1->StatusBar1->currentMessage(), QStringLiteral("ファイル「%1」").arg(Path));
+    QVERIFY(Prompts.Messages.isEmpty());
+  }
+
+  void settingsButtonPausesPolling() {
+    TProgramHome Home;
+    TRecordingPrompts Prompts;
+    auto Form1 = StartForm1(Home);
+    bool TimerWasActive = true;
+    bool DialogShown = false;
+    QTimer::singleShot(0, Form1.get(), [&] {
+      TimerWasActive = Form1->Timer1->isActive();
+      DialogShown = Form1->Form3->isVisible();
+      Form1->Form3->Button7->click();
+    });
+    QTest::mouseClick(Form1->Button2, Qt::LeftButton);
+    QVERIFY(DialogShown);
+    QVERIFY(!TimerWasActive);
+    QVERIFY(Form1->Timer1->isActive());
+    QCOMPARE(Form1->Settings(), TConvSettings{});
+  }
+
+  void destinationChooserSetsEdit1() {
+    TProgramHome Home;
+    TRecordingPrompts Prompts;
+    TIniState Ini;
+    Ini.DestFolder = u"/start/here";
+    Home.WriteIni(Ini);
+    auto Form1 = StartForm1(Home);
+    Prompts.Answers = QStringList{"/chosen/one"};
+    QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+    QCOMPARE(Form1->Edit1->text(), QStringLiteral("/chosen/one"));
+    QTest::mouseClick(Form1->Button1, Qt::LeftButton);  // cancelled: nothing changes
+    QCOMPARE(Form1->Edit1->text(), QStringLiteral("/chosen/one"));
+    QCOMPARE(Prompts.Asked.size(), 2);
+    QCOMPARE(Prompts.Asked[0].Title, QStringLiteral("変換後のファイルを保存するフォルダを指定して下さい"));
+    QCOMPARE(Prompts.Asked[0].Start, QStringLiteral("/start/here"));
+    QCOMPARE(Prompts.Asked[1].Start, QStringLiteral("/chosen/one"));
+  }
+
+ private:
+  static constexpr int kSizeColumnIndex = 4;
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"
