@@ -24,7 +24,9 @@ std::u16string JapaneseDescription(const TJwError& E) {
   const std::u16string Detail = FromUtf8(E.Detail);
   switch (E.Fault) {
     case TJwFault::None: return {};
-    case TJwFault::CannotOpen: return u"ファイルを開けません" + SystemText(E.Value);
+    case TJwFault::CannotOpen:
+      return IsNotRegularFile(E.Value) ? u"通常のファイルではありません"
+                                       : u"ファイルを開けません" + SystemText(E.Value);
     case TJwFault::ReadFailed:
       return u"ファイルを読み込めません（オフセット " + Number(E.Offset) + u"：" +
              FromUtf8(std::strerror(static_cast<int>(E.Value))) + u"）";
@@ -40,6 +42,8 @@ std::u16string JapaneseDescription(const TJwError& E) {
     case TJwFault::CannotWrite: return u"保存先に書き込めません" + SystemText(E.Value);
     case TJwFault::ReadBackDiffers: return u"保存したファイルを読み直すと内容が一致しません" + AtOffset(E.Offset);
     case TJwFault::ReadBackUnreadable: return u"保存したファイルを読み直せません" + SystemText(E.Value);
+    case TJwFault::ReadBackNotLoaded:
+      return u"保存したファイルを読み込み直せません" + (E.Cause ? u"：" + JapaneseDescription(*E.Cause) : u"");
     case TJwFault::SavedBytesChanged: return u"保存したファイルの内容が書き込んだ内容と一致しません";
   }
   return {};
@@ -78,7 +82,9 @@ std::string EnglishReason(const TFileOutcome& O) {
                          : "the extension " + ToUtf8(Ext) + " is not converted";
     }
     case TEntryFault::NotAFileName: return "the name holds a folder part";
-    case TEntryFault::BackupFailed: return "the file already in the destination cannot be backed up";
+    case TEntryFault::BackupFailed:
+      return "the file already in the destination cannot be backed up" +
+             (O.BackupError ? ": " + SystemErrorText(O.BackupError) : std::string());
     case TEntryFault::Conversion: break;
   }
   return Describe(O.Conversion.Error);
@@ -101,7 +107,8 @@ std::u16string JapaneseReason(const TFileOutcome& O) {
     case TEntryFault::UnsupportedExtension:
       return std::u16string(kUnsupportedExtension) + u"（拡張子：" + FileExtLower(O.Caption) + u"）";
     case TEntryFault::NotAFileName: return std::u16string(kNotAFileName);
-    case TEntryFault::BackupFailed: return std::u16string(kBackupFailed);
+    case TEntryFault::BackupFailed:
+      return std::u16string(kBackupFailed) + (O.BackupError ? SystemText(O.BackupError) : u"");
     case TEntryFault::Conversion: break;
   }
   return JapaneseDescription(O.Conversion.Error);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -58,7 +59,9 @@ TJwError ReadBackInto(Doc& D, std::u16string_view Path, std::uint64_t Written) {
   if (!In || !Expected) return {TJwFault::ReadBackUnreadable, 0, errno};
   if (!D.LoadFrom(*In)) {
     if (In->ReadError() != 0) return {TJwFault::ReadBackUnreadable, 0, In->ReadError()};
-    return {TJwFault::ReadBackDiffers, In->Position()};
+    TJwError E(TJwFault::ReadBackNotLoaded);
+    if (D.LastError()) E.Cause = std::make_shared<const TJwError>(D.LastError());
+    return E;
   }
   ChooseOutputForm(D);
   TComparingSink Sink(*Expected);

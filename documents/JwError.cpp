@@ -1,5 +1,6 @@
 #include "documents/JwError.h"
 
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -7,6 +8,8 @@ namespace {
 std::string At(std::uint64_t Offset) { return " at offset " + std::to_string(Offset); }
 
 }  // namespace
+
+bool IsNotRegularFile(std::int64_t Errno) { return Errno == EISDIR || Errno == ENXIO; }
 
 std::string SystemErrorText(std::int64_t Errno) {
   const char* Text = Errno > 0 && Errno < 4096 ? ::strerrordesc_np(static_cast<int>(Errno)) : nullptr;
@@ -16,7 +19,8 @@ std::string SystemErrorText(std::int64_t Errno) {
 std::string Describe(const TJwError& E) {
   switch (E.Fault) {
     case TJwFault::None: return {};
-    case TJwFault::CannotOpen: return "cannot open the file: " + SystemErrorText(E.Value);
+    case TJwFault::CannotOpen:
+      return IsNotRegularFile(E.Value) ? "not a regular file" : "cannot open the file: " + SystemErrorText(E.Value);
     case TJwFault::ReadFailed: return "cannot read the file" + At(E.Offset) + ": " + SystemErrorText(E.Value);
     case TJwFault::NotOfFormat: return "not a " + E.Detail + " file";
     case TJwFault::VersionNotSupported: return "version " + std::to_string(E.Value) + " is not supported";
@@ -31,6 +35,8 @@ std::string Describe(const TJwError& E) {
     case TJwFault::ReadBackDiffers:
       return "the saved file does not read back the same (from offset " + std::to_string(E.Offset) + ")";
     case TJwFault::ReadBackUnreadable: return "cannot read the saved file back: " + SystemErrorText(E.Value);
+    case TJwFault::ReadBackNotLoaded:
+      return "the saved file does not load again" + (E.Cause ? ": " + Describe(*E.Cause) : std::string());
     case TJwFault::SavedBytesChanged: return "the saved file does not hold the bytes that were written";
   }
   return {};

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -22,8 +23,9 @@ enum class TJwFault {
   NotLoaded,           // a save of a document that no load filled
   ImageUnreadable,     // Detail: the image's file name
   CannotWrite,         // Value: the error number
-  ReadBackDiffers,     // Offset: the first byte that differs, or where the reload stopped
+  ReadBackDiffers,     // Offset: the first byte that differs
   ReadBackUnreadable,  // Value: the error number
+  ReadBackNotLoaded,   // Cause: why the saved file does not load again
   SavedBytesChanged,   // the saved file reads back the same, but is not what was written
 };
 
@@ -36,6 +38,8 @@ struct TJwError {
   std::uint64_t Offset = 0;
   std::int64_t Value = 0;
   std::string Detail;  // UTF-8
+  // The reason behind this one, for a fault that wraps another.
+  std::shared_ptr<const TJwError> Cause;
 
   explicit operator bool() const { return Fault != TJwFault::None; }
 };
@@ -47,6 +51,10 @@ std::string Describe(const TJwError& E);
 // The system's description of an error number in English, whatever the
 // locale.
 std::string SystemErrorText(std::int64_t Errno);
+
+// The error number with which a file that is no regular file (a folder, a
+// FIFO, a device) is refused when it is opened.
+bool IsNotRegularFile(std::int64_t Errno);
 
 // What a document remembers of its last check, load or save: the reason
 // when it failed, no fault when it succeeded. A reset of the document's

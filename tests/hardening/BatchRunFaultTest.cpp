@@ -228,9 +228,9 @@ TEST_F(RunFault, SavesThatDoNotReadBackTheSame) {
        [](std::uint64_t Offset, std::span<std::uint8_t> Data) {
          if (Offset == 0) Data[0] = 'K';
        },
-       Reasons({"the saved file does not read back the same (from offset 8)",
-                "the saved file does not read back the same (from offset 7)",
-                "the saved file does not read back the same (from offset 8)"})},
+       Reasons({"the saved file does not load again: not a JWW file",
+                "the saved file does not load again: not a JWS file",
+                "the saved file does not load again: not a JWW file"})},
       {"a coordinate changed: the file loads and saves the same, but is not what was written",
        [&](std::uint64_t, std::span<std::uint8_t> Data) {
          const auto It = std::search(Data.begin(), Data.end(), From, From + sizeof kFrom);
