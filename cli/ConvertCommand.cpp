@@ -75,7 +75,7 @@ class ConsoleHost : public TBatchRunHost {
   // Every file that was not converted is named with its reason.
   void FileDone(const TFileOutcome& O) override {
     if (const std::u16string Message = EntryMessage(O); !Message.empty()) PrintMessage(Message);
-    else if (O.Fault != TEntryFault::None)
+    if (O.Result() == TFileResult::Failed)
       std::cerr << "lintorra-cli: " << ToUtf8(O.Source) << ": " << EnglishReason(O) << "\n";
     if (Json_) std::cout << JsonLine(FileObject(O)) << std::endl;
   }

@@ -1,6 +1,7 @@
 #include "conversion/BatchRun.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 
 #include "documents/JwsUnit.h"
@@ -168,7 +169,10 @@ TFileOutcome TBatchRun::PrepareEntry(std::u16string_view SourceFolder, std::u16s
   // Without its backup an existing destination file is never replaced.
   if (FileMayExist(O.Destination)) {
     O.Backup = BackUp(O.Destination);
-    if (O.Backup.empty()) O.Fault = TEntryFault::BackupFailed;
+    if (O.Backup.empty()) {
+      O.Fault = TEntryFault::BackupFailed;
+      O.BackupError = errno;
+    }
   }
   return O;
 }

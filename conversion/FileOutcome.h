@@ -25,6 +25,7 @@ struct TFileOutcome {
   std::u16string Destination;  // the path converted to; empty for a skipped entry
   std::u16string Backup;       // the copy of the file that was at Destination; empty when none was made
   TEntryFault Fault = TEntryFault::None;
+  int BackupError = 0;     // the system's error number of a failed backup
   TConvResult Conversion;  // of an entry handed to the conversion
 
   TFileResult Result() const;

@@ -115,6 +115,7 @@ void FileListClear();
 
 // Copies Source to Dest and gives the copy the access and modification times
 // of Source. False when no complete copy was made (a partial one is
-// removed). Both must be regular files (Dest may be missing); a link at
-// Dest, or Dest being Source itself, is refused.
+// removed), with errno telling why. Both must be regular files (Dest may be
+// missing); a folder at Dest is refused (EISDIR), so is a link or another
+// kind of file (EEXIST) and Dest being Source itself (EINVAL).
 bool FileCopyKeepTime(std::u16string_view Source, std::u16string_view Dest);

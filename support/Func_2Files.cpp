@@ -148,13 +148,21 @@ void FileListSearch(std::u16string_view Folder, std::u16string_view Pattern) {
 bool FileCopyKeepTime(std::u16string_view Source, std::u16string_view Dest) {
   struct stat Src;
   const FileHandle In = OpenRegularFile(Source, &Src);
-  if (!In.Valid() || Dest.empty()) return false;
+  if (!In.Valid()) return false;
   // Replace only a regular file, and never the source itself (truncating it
   // would lose it).
   struct stat Old;
-  if (::lstat(ToPath(Dest).c_str(), &Old) == 0 &&
-      (!S_ISREG(Old.st_mode) || (Old.st_dev == Src.st_dev && Old.st_ino == Src.st_ino)))
+  if (Dest.empty()) {
+    errno = EINVAL;
     return false;
+  }
+  if (::lstat(ToPath(Dest).c_str(), &Old) == 0) {
+    const bool Same = Old.st_dev == Src.st_dev && Old.st_ino == Src.st_ino;
+    if (!S_ISREG(Old.st_mode) || Same) {
+      errno = S_ISDIR(Old.st_mode) ? EISDIR : Same ? EINVAL : EEXIST;
+      return false;
+    }
+  }
   // A link planted at Dest must not redirect the write elsewhere.
   FileHandle Out = CreateRegularFile(Dest);
   if (!Out.Valid()) return false;
@@ -162,12 +170,14 @@ bool FileCopyKeepTime(std::u16string_view Source, std::u16string_view Dest) {
       std::numeric_limits<std::uint64_t>::max(),
       [&](std::uint8_t* P, std::size_t N) { return ReadFully(In.Get(), P, N); },
       [&](const std::uint8_t* P, std::size_t N) { return WriteFully(Out.Get(), P, N); });
-  bool Complete = !Copied.Failed;
-  if (Complete) {
+  int Error = Copied.Failed ? errno : 0;
+  if (!Error) {
     const timespec Times[2] = {Src.st_atim, Src.st_mtim};
     ::futimens(Out.Get(), Times);  // a copy without its times is still a complete copy
   }
-  Complete = Out.Close() && Complete;
-  if (!Complete) FileDeleteQuiet(Dest);
-  return Complete;
+  if (!Out.Close() && !Error) Error = errno;
+  if (!Error) return true;
+  FileDeleteQuiet(Dest);
+  errno = Error;
+  return false;
 }

@@ -382,10 +382,13 @@ TEST_F(BatchRunTest, AFailedBackupSkipsTheFileAndKeepsIt) {
   struct Case {
     const char* Name;
     void (*Block)(const fs::path& Backup, const fs::path& Outside);
+    const char* Error;  // the system's words for the refusal
   };
   const Case Cases[] = {
-      {"backup name taken by a folder", [](const fs::path& B, const fs::path&) { fs::create_directory(B); }},
-      {"backup name is a link", [](const fs::path& B, const fs::path& O) { fs::create_symlink(O / "target", B); }},
+      {"backup name taken by a folder", [](const fs::path& B, const fs::path&) { fs::create_directory(B); },
+       "Is a directory"},
+      {"backup name is a link", [](const fs::path& B, const fs::path& O) { fs::create_symlink(O / "target", B); },
+       "File exists"},
   };
   WriteJww(Src() / "a.jww", 600, kPen);
   WriteJww(Src() / "b.jww", 600, kPen);
@@ -400,8 +403,10 @@ TEST_F(BatchRunTest, AFailedBackupSkipsTheFileAndKeepsIt) {
     const TBatchOutcome O = Run({{u"a.jww", true}, {u"b.jww", true}});
     EXPECT_EQ(O.Converted(), 1);
     EXPECT_TRUE(Host_.Messages().empty());
-    EXPECT_EQ(Host_.Results(), (std::vector<std::string>{
-                                   "failed: the file already in the destination cannot be backed up", "converted: "}));
+    EXPECT_EQ(Host_.Results(),
+              (std::vector<std::string>{
+                  std::string("failed: the file already in the destination cannot be backed up: ") + C.Error,
+                  "converted: "}));
     EXPECT_EQ(EntryMessage(Host_.Outcomes[0]), u"バックアップファイルを作成できませんでした。\r\nファイル名：a.jww");
     ExpectOld(Dst() / "a.jww");
     EXPECT_EQ(FirstLineColor(Dst() / "b.jww"), 3);
@@ -428,7 +433,8 @@ TEST_F(BatchRunTest, ADestinationTooLongForTheBackupKeepsTheOldFile) {
 
   EXPECT_EQ(Run(U16(Deep), {{u"a.jww", true}}).Converted(), 0);
   EXPECT_EQ(Host_.Results(),
-            (std::vector<std::string>{"failed: the file already in the destination cannot be backed up"}));
+            (std::vector<std::string>{
+                "failed: the file already in the destination cannot be backed up: File name too long"}));
   std::vector<std::string> Left;
   std::vector<std::uint8_t> Kept(16);
   if (DIR* D = ::fdopendir(::dup(Folder))) {
