@@ -2,6 +2,7 @@
 // the words and the offset where reading stopped, for the system's refusals
 // its error, on all four document classes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
@@ -125,6 +126,7 @@ TEST(LoadReasons, ChecksLoadsAndSavesOfFiles) {
   WriteFileBytes(Dir / "sym.jwk",
                  Concat({TitleRecord(legacyfixtures::kJwkSignatureBytes, "a", "b"), NumberRecord("1")}));
 
+  ASSERT_EQ(::mkfifo((Dir / "fifo.jww").c_str(), 0600), 0);
   TJwwData JWW;
   TJwsData JWS;
   TJwcData JWC;
@@ -138,8 +140,8 @@ TEST(LoadReasons, ChecksLoadsAndSavesOfFiles) {
   const Case Cases[] = {
       {"check of a missing file", [&] { return JWW.FileCheck(U16(Dir / "none.jww")); }, JWW,
        "cannot open the file: No such file or directory"},
-      {"check of a folder", [&] { return JWW.FileCheck(U16(Dir / "folder.jww")); }, JWW,
-       "cannot open the file: Is a directory"},
+      {"check of a folder", [&] { return JWW.FileCheck(U16(Dir / "folder.jww")); }, JWW, "not a regular file"},
+      {"load of a FIFO", [&] { return JWW.FileIn(U16(Dir / "fifo.jww")); }, JWW, "not a regular file"},
       {"check of a new version", [&] { return JWW.FileCheck(U16(Dir / "v710.jww")); }, JWW,
        "version 710 is not supported"},
       {"check of a drawing", [&] { return JWW.FileCheck(U16(Dir / "a.jww")); }, JWW, ""},
