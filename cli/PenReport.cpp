@@ -38,7 +38,7 @@ nlohmann::ordered_json PenJson(TPenKind Kind, const TPen& P) {
   J["ltype"] = P.Ltype;
   J["ltype_name"] = ToUtf8(PenLtypeName(Kind, P.Ltype));
   J["width"] = P.Width;
-  J["width_name"] = ToUtf8(PenWidthName(P.Width));
+  J["width_name"] = ToUtf8(PenWidthName(Kind, P.Width));
   return J;
 }
 
@@ -55,7 +55,7 @@ std::string KindText(TPenKind Kind, std::int32_t Item) {
 
 std::string PenText(TPenKind Kind, const TPen& P) {
   std::string S = ColorText(Kind, P.Color);
-  if (!IsHeaderKind(Kind)) S += " / " + LtypeText(Kind, P.Ltype) + " / " + WidthText(P.Width);
+  if (!IsHeaderKind(Kind)) S += " / " + LtypeText(Kind, P.Ltype) + " / " + WidthText(Kind, P.Width);
   return S;
 }
 
@@ -113,8 +113,9 @@ std::string LtypeText(TPenKind Kind, std::int32_t Ltype) {
   return HasLineType(Kind) ? std::to_string(Ltype) + " " + ToUtf8(Name) : ToUtf8(Name);
 }
 
-std::string WidthText(std::int32_t Width) {
-  return Width == 0 ? "0 " + ToUtf8(PenWidthName(0)) : std::to_string(Width);
+std::string WidthText(TPenKind Kind, std::int32_t Width) {
+  const std::u16string Name = PenWidthName(Kind, Width);
+  return Width == 0 && HasLineWidth(Kind) ? "0 " + ToUtf8(Name) : ToUtf8(Name);
 }
 
 nlohmann::ordered_json CensusJson(const TPenCensus& C) {
@@ -161,7 +162,7 @@ std::vector<std::u16string> CensusCsvFields(const TPenCount& Row) {
           Header ? u"" : Number(K.Pen.Ltype),
           Header ? u"" : PenLtypeName(K.Kind, K.Pen.Ltype),
           Header ? u"" : Number(K.Pen.Width),
-          Header ? u"" : PenWidthName(K.Pen.Width),
+          Header ? u"" : PenWidthName(K.Kind, K.Pen.Width),
           IntToText(Row.Count)};
 }
 
@@ -187,7 +188,7 @@ void PrintCensusTable(std::ostream& Out, const TPenCensus& C) {
     const TPenKey& K = R.Key;
     const bool Header = IsHeaderKind(K.Kind);
     T.Row({WhereId(K.Where), KindText(K), ColorText(K.Kind, K.Pen.Color), Header ? "" : LtypeText(K.Kind, K.Pen.Ltype),
-           Header ? "" : WidthText(K.Pen.Width), std::to_string(R.Count)});
+           Header ? "" : WidthText(K.Kind, K.Pen.Width), std::to_string(R.Count)});
   }
   T.Print(Out, "  ");
 }

@@ -21,7 +21,7 @@ std::string KindText(const TPenKey& Key);
 // "2 線色 2", "1 線種1:実線", "0 基本幅": the number and its name.
 std::string ColorText(TPenKind Kind, std::int32_t Color);
 std::string LtypeText(TPenKind Kind, std::int32_t Ltype);
-std::string WidthText(std::int32_t Width);
+std::string WidthText(TPenKind Kind, std::int32_t Width);
 
 // The census rows, each {where, kind, [item], color, color_name, [ltype,
 // ltype_name, width, width_name], count}.

@@ -89,6 +89,8 @@ bool HasLineType(TPenKind K) {
   return K == TPenKind::Line || K == TPenKind::Arc || K == TPenKind::DimensionLine || K == TPenKind::DimensionExtension;
 }
 
+bool HasLineWidth(TPenKind K) { return K != TPenKind::Text && K != TPenKind::DimensionText; }
+
 std::size_t TPenKeyHash::operator()(const TPenKey& K) const {
   std::uint64_t H = static_cast<std::uint64_t>(K.Where) | static_cast<std::uint64_t>(K.Kind) << 2 |
                     static_cast<std::uint64_t>(static_cast<std::uint32_t>(K.Item)) << 6;

@@ -49,6 +49,9 @@ inline bool IsHeaderKind(TPenKind K) { return K == TPenKind::TextTypeColor || K 
 // True for the kinds whose style number is a line type (the others store
 // another number there, which the conversion never changes).
 bool HasLineType(TPenKind K);
+// True for the kinds whose width field is a width (a text stores flags
+// there).
+bool HasLineWidth(TPenKind K);
 
 struct TPenKey {
   TPenWhere Where = TPenWhere::Drawing;

@@ -21,7 +21,9 @@ std::u16string PenLtypeName(TPenKind Kind, std::int32_t Ltype) {
   return u"線種番号 " + IntToText(Ltype);
 }
 
-std::u16string PenWidthName(std::int32_t Width) { return Width == 0 ? u"基本幅" : IntToText(Width); }
+std::u16string PenWidthName(TPenKind Kind, std::int32_t Width) {
+  return Width == 0 && HasLineWidth(Kind) ? u"基本幅" : IntToText(Width);
+}
 
 std::u16string PenWhereName(TPenWhere Where) {
   switch (Where) {

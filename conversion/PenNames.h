@@ -15,8 +15,9 @@ std::u16string PenColorName(TPenKind Kind, std::int32_t Color);
 // or "線種番号 N" for a number without one; for the others (a point's or a
 // text's style) the number.
 std::u16string PenLtypeName(TPenKind Kind, std::int32_t Ltype);
-// "基本幅" for 0, else the width in 1/100 mm.
-std::u16string PenWidthName(std::int32_t Width);
+// For the kinds with a width "基本幅" for 0, else the width in 1/100 mm; for
+// the others the number.
+std::u16string PenWidthName(TPenKind Kind, std::int32_t Width);
 
 std::u16string PenWhereName(TPenWhere Where);
 // With the item of a header pen: "文字種 3", "寸法設定（十の位）".

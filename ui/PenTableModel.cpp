@@ -28,7 +28,7 @@ void PenCells(TTableRow& Row, TPenKind K, const TPen& Pen, const TPenPalette& P)
     return;
   }
   Row.push_back(Cell(PenLtypeName(K, Pen.Ltype), Pen.Ltype));
-  Row.push_back(Cell(PenWidthName(Pen.Width), Pen.Width));
+  Row.push_back(Cell(PenWidthName(K, Pen.Width), Pen.Width));
 }
 
 }  // namespace

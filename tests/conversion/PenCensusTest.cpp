@@ -87,8 +87,11 @@ TEST(PenNames, AsTheSettingsDialogNamesThem) {
   EXPECT_EQ(PenLtypeName(K::Line, 5), u"線種5:一点鎖線１");
   EXPECT_EQ(PenLtypeName(K::Arc, 46), u"線種番号 46");
   EXPECT_EQ(PenLtypeName(K::Point, 100), u"100");
-  EXPECT_EQ(PenWidthName(0), u"基本幅");
-  EXPECT_EQ(PenWidthName(35), u"35");
+  EXPECT_EQ(PenWidthName(K::Line, 0), u"基本幅");
+  EXPECT_EQ(PenWidthName(K::DimensionLine, 35), u"35");
+  // A text's width field holds flags: its number, never a width.
+  EXPECT_EQ(PenWidthName(K::Text, 0), u"0");
+  EXPECT_EQ(PenWidthName(K::DimensionText, 8259), u"8259");
   EXPECT_EQ(PenKindName(K::TextTypeColor, 3), u"文字種 3");
   EXPECT_EQ(PenKindName(K::DimensionSetting, 2), u"寸法設定（十の位）");
 }
