@@ -90,9 +90,7 @@ void PrintEntry(const TDryRunEntry& E) {
     return;
   }
   if (!E.WouldConvert()) {
-    std::cout << "would not be converted: " << FileProblemText(E.Problem);
-    if (E.Reason) std::cout << " (" << Describe(E.Reason) << ")";
-    std::cout << "\n\n";
+    std::cout << "would not be converted: " << FileProblemText(E.Problem, E.Reason) << "\n\n";
     return;
   }
   const TDryRun& R = E.Run;

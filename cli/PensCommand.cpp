@@ -32,6 +32,7 @@ struct PensOptions {
 struct FileCensus {
   std::string Path;
   TFileProblem Problem = TFileProblem::None;
+  TJwError Reason;  // the document's own words for the problem
   bool Jww = false;
   std::int32_t Version = 0;
   TPenCensus Census;
@@ -66,6 +67,7 @@ FileCensus CensusOfFile(TDrawingLoader& Loader, const fs::path& Path) {
   FileCensus F;
   F.Path = ToUtf8(FromPath(Path));
   F.Problem = Loader.Load(FromPath(Path));
+  F.Reason = Loader.LastError();
   if (F.Problem != TFileProblem::None) return F;
   F.Jww = Loader.IsJww();
   Loader.Visit([&](const auto& Doc) {
@@ -86,6 +88,7 @@ void PrintJson(const std::vector<FileCensus>& Files, const TPenCensus& Total, in
     if (F.Problem != TFileProblem::None) {
       E["problem"] = ProblemId(F.Problem);
       E["reason"] = FileProblemText(F.Problem);
+      if (F.Reason) E["error"] = Describe(F.Reason);
     } else {
       E["type"] = F.Jww ? "jww" : "jws";
       E["version"] = F.Version;
@@ -111,7 +114,7 @@ void PrintCsv(const std::vector<FileCensus>& Files, const TPenCensus& Total) {
   for (const FileCensus& F : Files) {
     if (F.Problem != TFileProblem::None)
       Line(u"file", F.Path, std::vector<std::u16string>(CensusCsvHeader().size()),
-           FromUtf8(FileProblemText(F.Problem)));
+           FromUtf8(FileProblemText(F.Problem, F.Reason)));
     for (const TPenCount& R : F.Census.Rows()) Line(u"file", F.Path, CensusCsvFields(R), u"");
   }
   for (const TPenCount& R : Total.Rows()) Line(u"total", "", CensusCsvFields(R), u"");
@@ -120,7 +123,7 @@ void PrintCsv(const std::vector<FileCensus>& Files, const TPenCensus& Total) {
 void PrintText(const std::vector<FileCensus>& Files, const TPenCensus& Total, int Failed) {
   for (const FileCensus& F : Files) {
     if (F.Problem != TFileProblem::None) {
-      std::cout << F.Path << ": not read: " << FileProblemText(F.Problem) << "\n\n";
+      std::cout << F.Path << ": not read: " << FileProblemText(F.Problem, F.Reason) << "\n\n";
       continue;
     }
     std::cout << F.Path << ": " << (F.Jww ? "JWW" : "JWS") << " version " << F.Version << "\n";

@@ -1,5 +1,6 @@
 #include "conversion/DrawingLoad.h"
 
+#include "conversion/FileOutcome.h"
 #include "documents/JwsUnit.h"
 #include "documents/JwwUnit.h"
 #include "support/Func_2.h"
@@ -26,6 +27,14 @@ std::u16string FileProblemCaption(TFileProblem P) {
     case TFileProblem::NotSaved: return u"変換後のファイルを保存できません。";
   }
   return {};
+}
+
+std::string FileProblemText(TFileProblem P, const TJwError& Reason) {
+  return Reason ? FileProblemText(P) + " (" + Describe(Reason) + ")" : FileProblemText(P);
+}
+
+std::u16string FileProblemCaption(TFileProblem P, const TJwError& Reason) {
+  return Reason ? FileProblemCaption(P) + u"（" + JapaneseDescription(Reason) + u"）" : FileProblemCaption(P);
 }
 
 TDrawingLoader::TDrawingLoader() : Jww_(std::make_unique<TJwwData>()), Jws_(std::make_unique<TJwsData>()) {

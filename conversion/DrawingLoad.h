@@ -28,6 +28,10 @@ enum class TFileProblem {
 // not load, in English for the command line and in Japanese for the window.
 std::string FileProblemText(TFileProblem P);
 std::u16string FileProblemCaption(TFileProblem P);
+// The same followed by the document's own reason, when there is one:
+// "could not be read whole (the entity list ends early at offset 48213)".
+std::string FileProblemText(TFileProblem P, const TJwError& Reason);
+std::u16string FileProblemCaption(TFileProblem P, const TJwError& Reason);
 
 class TDrawingLoader {
  public:

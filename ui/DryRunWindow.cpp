@@ -42,8 +42,7 @@ QString Details(const TDryRunEntry& E) {
   if (E.ReplacesExisting)
     D += QStringLiteral("（既にあるファイルは %1 に控えてから置き換えます）").arg(Q(FileNameOnly(E.Backup)));
   if (!E.WouldConvert()) {
-    D += QStringLiteral("\n変換できません：") + Q(FileProblemCaption(E.Problem));
-    return E.Reason ? D + QStringLiteral("（") + Q(JapaneseDescription(E.Reason)) + QStringLiteral("）") : D;
+    return D + QStringLiteral("\n変換できません：") + Q(FileProblemCaption(E.Problem, E.Reason));
   }
   const TDryRun& R = E.Run;
   D += QStringLiteral("\n保存形式：") + VersionText(R.SavedVersion);

@@ -13,7 +13,7 @@ const QString kWhereNote = QStringLiteral(
     "\n「未使用ブロック内」は、どの図形からも使われず保存のときに削除されるブロック定義の中のデータです。");
 
 QString FileStatus(const TPenCensusWindow::TFile& F) {
-  if (F.Problem != TFileProblem::None) return Q(FileProblemCaption(F.Problem));
+  if (F.Problem != TFileProblem::None) return Q(FileProblemCaption(F.Problem, F.Reason));
   return (F.Jww ? QStringLiteral("JWW ") : QStringLiteral("JWS ")) + VersionText(F.Version);
 }
 
@@ -22,6 +22,7 @@ TPenCensusWindow::TFile CountFile(TDrawingLoader& Loader, const std::u16string& 
   TPenCensusWindow::TFile F;
   F.Name = Q(FileNameOnly(Path));
   F.Problem = Loader.Load(Path);
+  F.Reason = Loader.LastError();
   if (F.Problem == TFileProblem::None) {
     F.Jww = Loader.IsJww();
     Loader.Visit([&](const auto& Doc) {
@@ -92,7 +93,7 @@ void TPenCensusWindow::ShowEntry(int Entry) {
 std::vector<std::vector<std::u16string>> TPenCensusWindow::CsvRows() const {
   TCsvRows Csv(CensusHeader());
   for (const TFile& F : Files_) {
-    if (F.Problem != TFileProblem::None) Csv.Note(U(F.Name), FileProblemCaption(F.Problem));
+    if (F.Problem != TFileProblem::None) Csv.Note(U(F.Name), FileProblemCaption(F.Problem, F.Reason));
     Csv.Add(U(F.Name), CensusRows(F.Census, F.Palette));
   }
   Csv.Add(u"（合計）", CensusRows(Total_, TotalPalette_));

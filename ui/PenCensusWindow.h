@@ -25,6 +25,7 @@ class TPenCensusWindow final : public TFileTableWindow {
   struct TFile {
     QString Name;
     TFileProblem Problem = TFileProblem::None;
+    TJwError Reason;  // the document's own words for the problem
     bool Jww = false;
     std::int32_t Version = 0;
     TPenCensus Census;

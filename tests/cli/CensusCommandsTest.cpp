@@ -64,6 +64,7 @@ class CensusCommands : public testing::Test {
     convfixtures::WriteJww(In() / "sub" / "deep.jww", 600, convfixtures::Pen(3, 1));
   }
   fs::path In() const { return Dir_ / "in"; }
+  std::uintmax_t CutSize() const { return fs::file_size(In() / "cut.jww"); }
   Json Pens(const std::vector<std::string>& Args) {
     std::vector<std::string> All = {"pens", "--json"};
     All.insert(All.end(), Args.begin(), Args.end());
@@ -91,6 +92,7 @@ TEST_F(CensusCommands, JsonListsEveryFileWithItsPensOrItsReason) {
   EXPECT_EQ(J["files"][0]["ok"], false);
   EXPECT_EQ(J["files"][0]["problem"], "incomplete");
   EXPECT_EQ(J["files"][0]["reason"], "could not be read whole");
+  EXPECT_EQ(J["files"][0]["error"], "the header ends early at offset " + std::to_string(CutSize()));
   const Json& Fig = J["files"][1];
   EXPECT_EQ(Fig["type"], "jws");
   EXPECT_EQ(Fig["version"], 600);
@@ -140,7 +142,8 @@ TEST_F(CensusCommands, CsvHasOneRowPerPenPerFileAndTheTotals) {
   ASSERT_GT(Lines.size(), 3u);
   EXPECT_EQ(Lines[0], "scope,file,where,kind,item,color,color_name,ltype,ltype_name,width,width_name,count,reason");
   const std::string Cut = (In() / "cut.jww").string(), Fix = (In() / "fixture.jww").string();
-  EXPECT_EQ(Lines[1], "file," + Cut + ",,,,,,,,,,,could not be read whole");
+  EXPECT_EQ(Lines[1], "file," + Cut + ",,,,,,,,,,,could not be read whole (the header ends early at offset " +
+                          std::to_string(CutSize()) + ")");
   EXPECT_EQ(Lines[2], "file," + Fix + ",drawing,line,,2,線色 2,1,線種1:実線,0,基本幅,3,");
   EXPECT_EQ(Lines.back(), "total,,header,dimension-setting,3,2,線色 2,,,,,1,");
   const auto Rows = censusfix::ExpectedCensus(420).size();
@@ -245,14 +248,16 @@ TEST_F(DryRunCommand, JsonGivesEachFileAsTheRunTakesItAndTheTransitions) {
 }
 
 TEST_F(DryRunCommand, IsRefusedAsTheRunWouldBe) {
-  const auto R = RunCli(
-      {"convert", "--dry-run", "--settings", SetFile().string(), In().string(), (Dir_ / "missing").string()}, Scratch_);
-  EXPECT_EQ(R.Exit, 1);
-  EXPECT_NE(R.Err.find("保存先フォルダが存在しません。\n"), std::string::npos) << R.Err;
-  EXPECT_EQ(R.Out, "");
-  EXPECT_NE(
-      RunCli({"convert", "--json", "--settings", SetFile().string(), In().string(), Out().string()}, Scratch_).Exit, 0)
-      << "--json belongs to --dry-run";
+  for (const bool Json : {false, true}) {
+    SCOPED_TRACE(Json ? "--json" : "text");
+    std::vector<std::string> Args = {"convert",          "--dry-run",   "--settings",
+                                     SetFile().string(), In().string(), (Dir_ / "missing").string()};
+    if (Json) Args.insert(Args.begin() + 2, "--json");
+    const auto R = RunCli(Args, Scratch_);
+    EXPECT_EQ(R.Exit, 1);
+    EXPECT_NE(R.Err.find("保存先フォルダが存在しません。\n"), std::string::npos) << R.Err;
+    EXPECT_EQ(R.Out, "");
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // and the main window's buttons that open them. The dry run writes nothing.
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -105,6 +106,13 @@ class CensusWindowsTest : public QObject {
     QVERIFY(Figure.FileOut(U(Path("c.jws")), 600));
   }
 
+  // What the windows say of cut.jww, whose header is cut: the problem and the
+  // document's reason.
+  QString CutReason() const {
+    return QStringLiteral("ファイルを最後まで読めませんでした。（ヘッダーが途中で終わっています（オフセット %1））")
+        .arg(QFileInfo(Path("cut.jww")).size());
+  }
+
   void countsEachFileAndTheTotal() {
     TPenCensusWindow W;
     W.show();
@@ -113,7 +121,7 @@ class CensusWindowsTest : public QObject {
     QCOMPARE(W.EntryCount(), 5);
     QCOMPARE(W.EntryText(0, 0), QStringLiteral("（合計）"));
     QCOMPARE(W.EntryText(1, 1), QStringLiteral("JWW Ver.6.00"));
-    QCOMPARE(W.EntryText(3, 1), Q(FileProblemCaption(TFileProblem::Incomplete)));
+    QCOMPARE(W.EntryText(3, 1), CutReason());
     QCOMPARE(W.EntryText(4, 1), QStringLiteral("JWS Ver.6.00"));
     QVERIFY(W.Summary->text().contains(QStringLiteral("4 個")));
 
@@ -183,7 +191,7 @@ class CensusWindowsTest : public QObject {
     const QStringList Lines = QString::fromUtf8(Bytes.mid(3)).split(QStringLiteral("\r\n"));
     QCOMPARE(Lines[0], QStringLiteral("ファイル,区分,種類,線色,線種,線幅,数,備考"));
     QVERIFY(Lines.contains(QStringLiteral("a.jww,図形,線,線色 2,線種1:実線,基本幅,1,")));
-    QVERIFY(Lines.contains(QStringLiteral("cut.jww,,,,,,,") + Q(FileProblemCaption(TFileProblem::Incomplete))));
+    QVERIFY(Lines.contains(QStringLiteral("cut.jww,,,,,,,") + CutReason()));
     QVERIFY(Lines.contains(QStringLiteral("（合計）,図形,線,線色 2,線種1:実線,基本幅,1,")));
     QVERIFY(Prompts.Messages.isEmpty());
 
