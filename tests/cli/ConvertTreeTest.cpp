@@ -86,8 +86,11 @@ TEST_F(ConvertTreeTest, SeveralWorkersGiveWhatOneGives) {
   EXPECT_EQ(Out, One.Out);
   EXPECT_EQ(Err, One.Err);
   EXPECT_EQ(Tree(Dir_ / "many"), Tree(Dir_ / "one"));
-  for (const std::string& Name : Tree(Dir_ / "one"))
-    if (Name.back() != '/') EXPECT_EQ(ReadFileBytes(Dir_ / "many" / Name), ReadFileBytes(Dir_ / "one" / Name)) << Name;
+  for (const std::string& Name : Tree(Dir_ / "one")) {
+    if (Name.back() != '/') {
+      EXPECT_EQ(ReadFileBytes(Dir_ / "many" / Name), ReadFileBytes(Dir_ / "one" / Name)) << Name;
+    }
+  }
 }
 
 TEST_F(ConvertTreeTest, NeverWritesThroughALinkOrIntoItsOwnTree) {
