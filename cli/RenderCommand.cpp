@@ -1,6 +1,7 @@
 // lintorra-cli render: a drawing or figure as a PNG picture, an SVG drawing
 // or a PDF page, as it is or as a conversion with the given settings would
-// leave it (converted in memory; nothing but the picture is written).
+// write it (converted and saved in memory; nothing but the picture is
+// written).
 #include <QGuiApplication>
 #include <iostream>
 #include <memory>
@@ -78,9 +79,12 @@ int RenderDocument(TDoc& Doc, const RenderOptions& O, const std::optional<TConvS
                    TExportFormat Format, const std::u16string& ImageFolder) {
   const std::u16string In = FromNativeName(O.input);
   if (!Doc.FileIn(In)) return Fail(O.input + ": could not be read whole");
-  if (Settings && !ConvertInMemory(Doc, *Settings)) {
-    std::cerr << TerminalText(kMsgNoCombination) << "\n";
-    return kExitFailed;
+  if (Settings) {
+    switch (ConvertAsSaved(Doc, *Settings)) {
+      case TAsSavedStatus::Converted: break;
+      case TAsSavedStatus::Refused: std::cerr << TerminalText(kMsgNoCombination) << "\n"; return kExitFailed;
+      case TAsSavedStatus::NotSaved: return Fail(O.input + ": the converted drawing could not be saved");
+    }
   }
   TRenderOptions Look;
   Look.Colors = SchemeOf(O.colors, Format);

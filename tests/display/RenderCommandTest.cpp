@@ -12,6 +12,7 @@
 #include "common/TestSupport.h"
 #include "conversion/SettingsFile.h"
 #include "display/DisplayFixtures.h"
+#include "documents/JwwFixture.h"
 #include "support/Func_2.h"
 
 namespace {
@@ -116,6 +117,21 @@ TEST_F(RenderCommand, SettingsConvertInMemoryOnly) {
   EXPECT_EQ(Comb.Exit, 1);
   EXPECT_NE(Comb.Err.find("変換指定が行われていません"), std::string::npos) << Comb.Err;
   EXPECT_FALSE(fs::exists(Dir_ / "comb.png"));
+}
+
+// The picture after a conversion shows what the conversion would write: a
+// drawing of version 3.51 holds a line of SXF colour 105 (yellow), which its
+// save writes as colour 4.
+TEST_F(RenderCommand, SettingsShowThePensTheSaveWrites) {
+  testsupport::WriteFileBytes(Dir_ / "old.jww", jwfix::LineDrawing(351, jwfix::Pen(1, 105, 200)));
+  ASSERT_TRUE(WriteSettingsFile(U16(Dir_ / "same.set"), TConvSettings{}));
+  const ProcessResult Before = Cli({"render", "--width", "594", P("old.jww"), P("before.png")});
+  ASSERT_EQ(Before.Exit, 0) << Before.Err;
+  EXPECT_EQ(LineColor(Picture("before.png")), QColor(255, 255, 0));
+  const ProcessResult After =
+      Cli({"render", "--width", "594", "--settings", P("same.set"), P("old.jww"), P("after.png")});
+  ASSERT_EQ(After.Exit, 0) << After.Err;
+  EXPECT_EQ(LineColor(Picture("after.png")), QColor(192, 192, 0));
 }
 
 TEST_F(RenderCommand, Failures) {
