@@ -74,6 +74,15 @@ QByteArray Picture(const TDrawingRenderer& R, TExportFormat Format, int Width, c
   return {};
 }
 
+// A PNG keeps the drawing's proportions within kMaxPictureSide a side, so
+// a tall figure comes out narrower than asked.
+void WarnIfNarrower(QSize Written, const RenderOptions& O) {
+  if (Written.width() == O.width) return;
+  std::cerr << "lintorra-cli: warning: " << O.output << " is " << Written.width() << "x" << Written.height()
+            << " pixels, narrower than --width " << O.width << ": no side of a PNG exceeds " << kMaxPictureSide
+            << " pixels\n";
+}
+
 template <class TDoc>
 int RenderDocument(TDoc& Doc, const RenderOptions& O, const std::optional<TConvSettings>& Settings,
                    TExportFormat Format, const std::u16string& ImageFolder) {
@@ -97,6 +106,7 @@ int RenderDocument(TDoc& Doc, const RenderOptions& O, const std::optional<TConvS
   const QString Title = QString::fromStdU16String(FileNameOnly(In));
   const QByteArray Bytes = Picture(Renderer, Format, O.width, Title);
   if (Bytes.isEmpty()) return Fail(O.output + ": the picture could not be made");
+  if (Format == TExportFormat::Png) WarnIfNarrower(PictureSize(Renderer.FitRect(), O.width), O);
   const bool Written = WriteFileReplacing(FromNativeName(O.output), [&](ByteSink& Sink) {
     return Sink.Put(reinterpret_cast<const std::uint8_t*>(Bytes.constData()), static_cast<std::size_t>(Bytes.size()));
   });
@@ -139,7 +149,9 @@ void AddRenderCommand(CLI::App& App, int& ExitCode) {
       "a drawing that leaves its sheet, the smallest of A4 to A0 that holds its ink, or a page of its extents "
       "when none does. Exits 1 when the file does not load or the picture cannot be written, 2 when the settings "
       "file cannot be used");
-  Cmd->add_option("--width", O->width, "Width of a PNG or SVG picture in pixels (default 2000)")
+  Cmd->add_option("--width", O->width,
+                  "Width of a PNG or SVG picture in pixels (default 2000); no side of a PNG exceeds " +
+                      std::to_string(kMaxPictureSide) + " pixels, so a tall one comes out narrower, with a warning")
       ->check(CLI::Range(1, kMaxPictureSide));
   Cmd->add_option("--colors", O->colors,
                   "Colours: the file's screen colours, its printer colours, or black on white (default: screen; "

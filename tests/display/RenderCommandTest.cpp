@@ -172,6 +172,38 @@ TEST_F(RenderCommand, PdfPageIsPaperThatHoldsTheDrawingAtOneToOne) {
   }
 }
 
+// No side of a PNG exceeds the largest picture side: a taller one comes out
+// narrower, and the command says so.
+TEST_F(RenderCommand, TallPngIsNarrowerWithAWarning) {
+  WriteFigure("tall.jws", {QLineF(0, 0, 1, 100)});
+  const ProcessResult R = Cli({"render", "--width", "1000", P("tall.jws"), P("tall.png")});
+  ASSERT_EQ(R.Exit, 0) << R.Err;
+  const QImage I = Picture("tall.png");
+  EXPECT_EQ(I.height(), kMaxPictureSide);
+  EXPECT_LT(I.width(), 1000);
+  EXPECT_NE(R.Err.find("warning"), std::string::npos) << R.Err;
+  EXPECT_NE(R.Err.find(std::to_string(I.width()) + "x" + std::to_string(I.height())), std::string::npos) << R.Err;
+}
+
+TEST_F(RenderCommand, SettingsConvertInMemoryOnly) {
+  TConvSettings S;
+  S.ColorMap[static_cast<std::size_t>(ColorRowOf(2))] = 6;  // pen 2 becomes pen 6 (blue)
+  ASSERT_TRUE(WriteSettingsFile(U16(Dir_ / "blue.set"), S));
+  const auto Before = ReadFileBytes(Dir_ / "plan.jww");
+  const ProcessResult R = Cli({"render", "--width", "594", "--settings", P("blue.set"), P("plan.jww"), P("after.png")});
+  ASSERT_EQ(R.Exit, 0) << R.Err;
+  EXPECT_EQ(LineColor(Picture("after.png")), QColor(0, 0, 255));
+  EXPECT_EQ(ReadFileBytes(Dir_ / "plan.jww"), Before);
+  EXPECT_EQ(Files(), (std::vector<std::string>{"after.png", "blue.set", "plan.jww"})) << "nothing else is written";
+  EXPECT_TRUE(fs::is_empty(Tmp_.path())) << "the working folder is gone";
+
+  const ProcessResult Comb =
+      Cli({"render", "--settings", P("blue.set"), "--mode", "combination", P("plan.jww"), P("comb.png")});
+  EXPECT_EQ(Comb.Exit, 1);
+  EXPECT_NE(Comb.Err.find("変換指定が行われていません"), std::string::npos) << Comb.Err;
+  EXPECT_FALSE(fs::exists(Dir_ / "comb.png"));
+}
+
 // The picture after a conversion shows what the conversion would write: a
 // drawing of version 3.51 holds a line of SXF colour 105 (yellow), which its
 // save writes as colour 4.
