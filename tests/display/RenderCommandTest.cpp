@@ -220,25 +220,32 @@ TEST_F(RenderCommand, SettingsShowThePensTheSaveWrites) {
 }
 
 TEST_F(RenderCommand, Failures) {
-  testsupport::WriteFileBytes(Dir_ / "bad.set", {'[', 'J', 'W', 'W', ']', '\n', 'C', '1', '=', 'x', '\n'});
+  testsupport::WriteFileBytes(Dir_ / "bad.set",
+                              {'[', 'J', 'W', 'W', ']', '\n', 'C', '1', '=', '1', '2', '3', '4', '5', '\n'});
   testsupport::WriteFileBytes(Dir_ / "not.jww", {'n', 'o', 't'});
   struct Case {
     const char* What;
     std::vector<std::string> Args;
     int Exit;
+    const char* Says = "";
   };
   const Case Cases[] = {
-      {"unknown picture type", {"render", P("plan.jww"), P("plan.jpg")}, 1},
+      {"unknown picture type", {"render", P("plan.jww"), P("plan.jpg")}, 1, ".png, .svg or .pdf"},
       {"not a drawing", {"render", P("not.jww"), P("x.png")}, 1},
-      {"missing drawing", {"render", P("none.jww"), P("x.png")}, 1},
+      {"missing drawing", {"render", P("none.jww"), P("x.png")}, 1, "no such file"},
       {"folder that does not exist", {"render", P("plan.jww"), P("no/x.png")}, 1},
       {"settings that cannot be read", {"render", "--settings", P("none.set"), P("plan.jww"), P("x.png")}, 2},
+      {"settings with an invalid value",
+       {"render", "--settings", P("bad.set"), P("plan.jww"), P("x.png")},
+       2,
+       "invalid value in colour row 1"},
       {"width out of range", {"render", "--width", "0", P("plan.jww"), P("x.png")}, 105},
   };
   for (const Case& C : Cases) {
     const ProcessResult R = Cli(C.Args);
     EXPECT_EQ(R.Exit, C.Exit) << C.What << ": " << R.Err;
     EXPECT_FALSE(R.Err.empty()) << C.What;
+    EXPECT_NE(R.Err.find(C.Says), std::string::npos) << C.What << ": " << R.Err;
   }
   EXPECT_EQ(Files(), (std::vector<std::string>{"bad.set", "not.jww", "plan.jww"}));
 }
