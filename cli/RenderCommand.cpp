@@ -1,6 +1,7 @@
 // lintorra-cli render: a drawing or figure as a PNG picture, an SVG drawing
 // or a PDF page, as it is or as a conversion with the given settings would
-// leave it (converted in memory; nothing but the picture is written).
+// write it (converted and saved in memory; nothing but the picture is
+// written).
 #include <QGuiApplication>
 #include <iostream>
 #include <memory>
@@ -73,14 +74,26 @@ QByteArray Picture(const TDrawingRenderer& R, TExportFormat Format, int Width, c
   return {};
 }
 
+// A PNG keeps the drawing's proportions within kMaxPictureSide a side, so
+// a tall figure comes out narrower than asked.
+void WarnIfNarrower(QSize Written, const RenderOptions& O) {
+  if (Written.width() == O.width) return;
+  std::cerr << "lintorra-cli: warning: " << O.output << " is " << Written.width() << "x" << Written.height()
+            << " pixels, narrower than --width " << O.width << ": no side of a PNG exceeds " << kMaxPictureSide
+            << " pixels\n";
+}
+
 template <class TDoc>
 int RenderDocument(TDoc& Doc, const RenderOptions& O, const std::optional<TConvSettings>& Settings,
                    TExportFormat Format, const std::u16string& ImageFolder) {
   const std::u16string In = FromNativeName(O.input);
   if (!Doc.FileIn(In)) return Fail(O.input + ": could not be read whole");
-  if (Settings && !ConvertInMemory(Doc, *Settings)) {
-    std::cerr << TerminalText(kMsgNoCombination) << "\n";
-    return kExitFailed;
+  if (Settings) {
+    switch (ConvertAsSaved(Doc, *Settings)) {
+      case TAsSavedStatus::Converted: break;
+      case TAsSavedStatus::Refused: std::cerr << TerminalText(kMsgNoCombination) << "\n"; return kExitFailed;
+      case TAsSavedStatus::NotSaved: return Fail(O.input + ": the converted drawing could not be saved");
+    }
   }
   TRenderOptions Look;
   Look.Colors = SchemeOf(O.colors, Format);
@@ -93,6 +106,7 @@ int RenderDocument(TDoc& Doc, const RenderOptions& O, const std::optional<TConvS
   const QString Title = QString::fromStdU16String(FileNameOnly(In));
   const QByteArray Bytes = Picture(Renderer, Format, O.width, Title);
   if (Bytes.isEmpty()) return Fail(O.output + ": the picture could not be made");
+  if (Format == TExportFormat::Png) WarnIfNarrower(PictureSize(Renderer.FitRect(), O.width), O);
   const bool Written = WriteFileReplacing(FromNativeName(O.output), [&](ByteSink& Sink) {
     return Sink.Put(reinterpret_cast<const std::uint8_t*>(Bytes.constData()), static_cast<std::size_t>(Bytes.size()));
   });
@@ -131,9 +145,13 @@ void AddRenderCommand(CLI::App& App, int& ExitCode) {
   CLI::App* Cmd = App.add_subcommand(
       "render",
       "Draw a JWW drawing or JWS figure into OUT (.png, .svg or .pdf), as it is or as a conversion with --settings "
-      "would leave it; exits 1 when the file does not load or the picture cannot be written, 2 when the settings "
+      "would write it. A PDF is one page at 1:1: the drawing's sheet when its ink fits the sheet; for a figure or "
+      "a drawing that leaves its sheet, the smallest of A4 to A0 that holds its ink, or a page of its extents "
+      "when none does. Exits 1 when the file does not load or the picture cannot be written, 2 when the settings "
       "file cannot be used");
-  Cmd->add_option("--width", O->width, "Width of a PNG or SVG picture in pixels (default 2000)")
+  Cmd->add_option("--width", O->width,
+                  "Width of a PNG or SVG picture in pixels (default 2000); no side of a PNG exceeds " +
+                      std::to_string(kMaxPictureSide) + " pixels, so a tall one comes out narrower, with a warning")
       ->check(CLI::Range(1, kMaxPictureSide));
   Cmd->add_option("--colors", O->colors,
                   "Colours: the file's screen colours, its printer colours, or black on white (default: screen; "

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "conversion/PenMaps.h"
 #include "conversion/ReadBack.h"
+#include "documents/ByteStream.h"
 #include "documents/JwFormat.h"
 #include "documents/JwsUnit.h"
 #include "documents/JwwUnit.h"
@@ -227,6 +230,61 @@ bool ConvertLoaded(Doc& D, TConvSettings& S) {
 
 bool ConvertInMemory(TJwwData& JWW, TConvSettings S) { return ConvertLoaded(JWW, S); }
 bool ConvertInMemory(TJwsData& JWS, TConvSettings S) { return ConvertLoaded(JWS, S); }
+
+namespace {
+
+// Saves the document into memory and loads that into the same object, so a
+// large drawing is held only once besides its bytes. The load lists the
+// saved images without extracting them again: their files are still there.
+template <class Doc>
+bool LoadOwnSave(Doc& D) {
+  ChooseOutputForm(D);
+  MemorySink Sink;
+  ByteWriter W(Sink);
+  if (!D.SaveTo(W, D.Enthd.jwVer) || !W.Flush()) return false;
+  const bool Exp = D.BindImageExp, Exr = D.BindImageExr;
+  D.BindImageExr = Exp || Exr;
+  D.BindImageExp = false;
+  ByteReader R(Sink.bytes);
+  const bool Loaded = D.LoadFrom(R);
+  D.BindImageExp = Exp, D.BindImageExr = Exr;
+  return Loaded;
+}
+
+// Removes the extracted files of the images Before listed that the document
+// no longer lists; a name still listed in either form keeps its files.
+void RemoveDroppedImages(TJwwData& D, std::vector<TBindImageType> Before) {
+  if (!D.BindImageExp || D.BindImageFolder.empty()) return;
+  auto Plain = [](const std::u16string& N) { return FileExtLower(N) == u".gz" ? N.substr(0, N.size() - 3) : N; };
+  std::erase_if(Before, [&](const TBindImageType& Old) {
+    return std::any_of(D.BindImage.begin(), D.BindImage.end(),
+                       [&](const TBindImageType& Kept) { return Plain(Kept.Fname) == Plain(Old.Fname); });
+  });
+  if (Before.empty()) return;
+  // The document's own clear-down removes the files of its list: hand it the
+  // dropped entries for a moment.
+  std::swap(D.BindImage, Before);
+  D.BindImageDeleteGzFile();
+  D.BindImageDeleteNonGzFile();
+  std::swap(D.BindImage, Before);
+}
+
+}  // namespace
+
+TAsSavedStatus ConvertAsSaved(TJwwData& JWW, const TConvSettings& S) {
+  if (!ConvertInMemory(JWW, S)) return TAsSavedStatus::Refused;
+  std::vector<TBindImageType> Listed = JWW.BindImage;
+  const bool Loaded = LoadOwnSave(JWW);
+  // Also after a load that stopped part way, whose list the clear-down
+  // would go by.
+  RemoveDroppedImages(JWW, std::move(Listed));
+  return Loaded ? TAsSavedStatus::Converted : TAsSavedStatus::NotSaved;
+}
+
+TAsSavedStatus ConvertAsSaved(TJwsData& JWS, const TConvSettings& S) {
+  if (!ConvertInMemory(JWS, S)) return TAsSavedStatus::Refused;
+  return LoadOwnSave(JWS) ? TAsSavedStatus::Converted : TAsSavedStatus::NotSaved;
+}
 
 TConvResult ConvJwwIndividual(TJwwData& JWW, const TConvSettings& S, std::u16string_view Source,
                               std::u16string_view Destination, TSaveCheck Check) {

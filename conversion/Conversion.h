@@ -58,6 +58,22 @@ void ApplyCombination(TJwBody& Doc, const TConvSettings& S);
 bool ConvertInMemory(TJwwData& JWW, TConvSettings S);
 bool ConvertInMemory(TJwsData& JWS, TConvSettings S);
 
+enum class TAsSavedStatus {
+  Converted,
+  Refused,   // as ConvertInMemory refuses; the document is unchanged
+  NotSaved,  // the save into memory failed or did not load again; the document is not to be shown
+};
+
+// What a conversion would write, in memory: ConvertInMemory, then the
+// document is saved into memory as a run saves it and replaced by what that
+// save loads back as. So it also holds what the writer changes (pens of
+// versions that cannot store them, the SXF parts of dimensions). Nothing is
+// written to disk: the load again extracts no image, and the files of the
+// extracted images the save leaves out (no text refers to them) are
+// removed, as the document no longer lists them.
+TAsSavedStatus ConvertAsSaved(TJwwData& JWW, const TConvSettings& S);
+TAsSavedStatus ConvertAsSaved(TJwsData& JWS, const TConvSettings& S);
+
 // The header rules of the individual conversion. A text type's colour takes
 // its mapped colour only when that is a standard one (1..9).
 std::int32_t MapMojiTypeColor(const TConvSettings& S, std::int32_t Color);

@@ -1,7 +1,6 @@
 #include "conversion/DryRun.h"
 
 #include "conversion/Conversion.h"
-#include "documents/ByteStream.h"
 #include "documents/JwFormat.h"
 #include "documents/JwsUnit.h"
 #include "documents/JwwUnit.h"
@@ -86,16 +85,14 @@ TDryRunStatus DryRunDoc(Doc& D, const TConvSettings& S, TDryRun& Out) {
   ForEachPen(D, [&](const TPenSlot& P) { Source.push_back(P); });
   Out.Dropped = DroppedDefs(D);
   const TSxfNames Names = SxfNamesOf(D);
-  if (!ConvertInMemory(D, S)) return TDryRunStatus::Refused;
-  ChooseOutputForm(D);
-  MemorySink Sink;
-  ByteWriter W(Sink);
-  if (!D.SaveTo(W, D.Enthd.jwVer) || !W.Flush()) return TDryRunStatus::NotSaved;
-  Doc Saved;  // no image folder or list, like the loaded one
-  ByteReader R(Sink.bytes);
-  if (!Saved.LoadFrom(R) || !PairPens(Source, Saved, Out.Transitions)) return TDryRunStatus::NotSaved;
-  Out.SavedVersion = Saved.Enthd.jwVer;
-  Out.Renamed = Renames(Names, SxfNamesOf(Saved), Out.SavedVersion);
+  switch (ConvertAsSaved(D, S)) {
+    case TAsSavedStatus::Converted: break;
+    case TAsSavedStatus::Refused: return TDryRunStatus::Refused;
+    case TAsSavedStatus::NotSaved: return TDryRunStatus::NotSaved;
+  }
+  if (!PairPens(Source, D, Out.Transitions)) return TDryRunStatus::NotSaved;
+  Out.SavedVersion = D.Enthd.jwVer;
+  Out.Renamed = Renames(Names, SxfNamesOf(D), Out.SavedVersion);
   return TDryRunStatus::Done;
 }
 

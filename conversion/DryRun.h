@@ -82,6 +82,7 @@ enum class TDryRunStatus {
 };
 
 // Converts the loaded document in memory with the settings and works out the
-// changes. The document holds the converted state afterwards.
+// changes. The document holds what the save reads back as afterwards
+// (ConvertAsSaved).
 TDryRunStatus DryRunOf(TJwwData& Loaded, const TConvSettings& S, TDryRun& Out);
 TDryRunStatus DryRunOf(TJwsData& Loaded, const TConvSettings& S, TDryRun& Out);

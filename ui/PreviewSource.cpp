@@ -5,6 +5,7 @@
 
 #include "conversion/BatchRun.h"
 #include "conversion/Conversion.h"
+#include "conversion/DrawingLoad.h"
 #include "display/DrawingRenderer.h"
 #include "documents/JwsUnit.h"
 #include "documents/JwwUnit.h"
@@ -29,6 +30,22 @@ QRectF WithProportions(const QRectF& World, const QSize& Size) {
   else W = H / Want;
   return {World.center().x() - W / 2, World.center().y() - H / 2, W, H};
 }
+
+namespace {
+
+// The document as the conversion would write it; false with the reason when
+// it does not show.
+template <class Doc>
+bool ConvertedAsSaved(Doc& D, const TConvSettings& S, QString& Reason) {
+  switch (ConvertAsSaved(D, S)) {
+    case TAsSavedStatus::Converted: return true;
+    case TAsSavedStatus::Refused: Reason = Q(kMsgNoCombination); break;
+    case TAsSavedStatus::NotSaved: Reason = Q(FileProblemCaption(TFileProblem::NotSaved)); break;
+  }
+  return false;
+}
+
+}  // namespace
 
 TPreviewSource::TPreviewSource(std::u16string ImageFolder) : ImageFolder_(std::move(ImageFolder)) {}
 
@@ -59,14 +76,14 @@ bool TPreviewSource::Load(const TPreviewRequest& R, QString& Reason) {
     if (Images) Options.ImageFolder = ImageFolder_;
     if (!D->FileCheck(Path)) Reason = Q(kPreviewNotRecognised);
     else if (!D->FileIn(Path)) Reason = Q(kPreviewLoadFailed);
-    else if (R.Converted && !ConvertInMemory(*D, R.Settings)) Reason = Q(kMsgNoCombination);
-    else Loaded_->Renderer = std::make_unique<TDrawingRenderer>(*D, Options);
+    else if (!R.Converted || ConvertedAsSaved(*D, R.Settings, Reason))
+      Loaded_->Renderer = std::make_unique<TDrawingRenderer>(*D, Options);
   } else if (Ext == u".jws") {
     auto& D = Loaded_->Jws = std::make_unique<TJwsData>();
     if (!D->FileCheck(Path)) Reason = Q(kPreviewNotRecognised);
     else if (!D->FileIn(Path)) Reason = Q(kPreviewLoadFailed);
-    else if (R.Converted && !ConvertInMemory(*D, R.Settings)) Reason = Q(kMsgNoCombination);
-    else Loaded_->Renderer = std::make_unique<TDrawingRenderer>(*D, Options);
+    else if (!R.Converted || ConvertedAsSaved(*D, R.Settings, Reason))
+      Loaded_->Renderer = std::make_unique<TDrawingRenderer>(*D, Options);
   } else {
     Reason = Q(kPreviewNotDrawing);
   }

@@ -1,8 +1,8 @@
 // What the preview pane shows, worked out off the window's thread: a file
-// loaded (and, for "変換後", converted in memory as the current settings would
-// convert it) and drawn into a picture of the pane's size. The loaded
-// document is kept between pictures of the same file, so that zooming and
-// panning only draw again.
+// loaded (and, for "変換後", as the current settings would write it: converted
+// and read back from a save into memory) and drawn into a picture of the
+// pane's size. The loaded document is kept between pictures of the same
+// file, so that zooming and panning only draw again.
 #pragma once
 
 #include <QImage>

@@ -11,7 +11,9 @@
 
 #include "common/TestSupport.h"
 #include "conversion/PenMaps.h"
+#include "documents/JwwFixture.h"
 #include "support/FileIo.h"
+#include "tests/conversion/CensusFixtures.h"
 #include "tests/conversion/ConversionFixtures.h"
 
 namespace {
@@ -564,6 +566,84 @@ TEST(ConvJwwIndividual, ClearsTheDocumentAndItsExtractedImages) {
   EXPECT_EQ(testsupport::ReadFileBytes(Work / "pic.png"), Image);
   EXPECT_EQ(Out.EntMoji[0].att.nPenColor, 3);
   JwwDataFree(Out);
+}
+
+// ---- The conversion as it would be written, in memory ----
+
+// The document afterwards holds what the file would: pens the version cannot
+// store as the writer stores them, and the SXF parts a raise to 4.20 writes;
+// ConvertInMemory alone holds neither.
+TEST(ConvertAsSaved, HoldsThePensTheSaveWrites) {
+  {
+    SCOPED_TRACE("SXF colour and line type in a version-3.51 drawing");
+    TJwwData D, Plain;
+    for (TJwwData* X : {&D, &Plain}) {
+      InitJww(*X, 351);
+      AddRecord(X->EntNo, X->EntLine, kLine, Pen(105, 35, 25)).end_x = 10;
+    }
+    ASSERT_EQ(ConvertAsSaved(D, TConvSettings{}), TAsSavedStatus::Converted);
+    EXPECT_EQ(D.EntLine[0].att, Pen(4, 8, 25));
+    EXPECT_EQ(D.Enthd.jwVer, 351);
+    ASSERT_TRUE(ConvertInMemory(Plain, TConvSettings{}));
+    EXPECT_EQ(Plain.EntLine[0].att, Pen(105, 35, 25));
+  }
+  {
+    SCOPED_TRACE("a version-3.00 dimension raised to 4.20");
+    TempDir Dir;
+    WriteJww(Dir / "in.jww", 300, kSourcePen);
+    TConvSettings S = IndividualTables();
+    S.ColorMap[2] = 103;
+    S.OptFlags[OptSunpoColorWidth] = 1;
+    S.RecomputeVerRaise();
+    TJwwData D;
+    ASSERT_TRUE(D.FileIn(U16(Dir / "in.jww")));
+    ASSERT_EQ(ConvertAsSaved(D, S), TAsSavedStatus::Converted);
+    EXPECT_EQ(D.Enthd.jwVer, 420);
+    const TEntJwwSunpo& Dim = D.EntSunpo[0];
+    for (const TEntJwwAttr* A : {&Dim.Sen.att, &Dim.Ho1.att, &Dim.Ho2.att}) EXPECT_EQ(*A, Pen(103, 2, 50));
+  }
+}
+
+TEST(ConvertAsSaved, RefusesAsTheRunWouldAndLeavesTheDocument) {
+  TJwsData D;
+  InitJws(D, 351);
+  AddRecord(D.EntNo, D.EntLine, kLine, Pen(105, 35, 25)).end_x = 10;
+  TConvSettings S;
+  S.ConvMode = kModeCombination;  // without an enabled row
+  EXPECT_EQ(ConvertAsSaved(D, S), TAsSavedStatus::Refused);
+  EXPECT_EQ(D.EntLine[0].att, Pen(105, 35, 25));
+  EXPECT_EQ(ConvertAsSaved(D, TConvSettings{}), TAsSavedStatus::Converted);
+  EXPECT_EQ(D.EntLine[0].att, Pen(4, 8, 25)) << "a figure too";
+}
+
+// Of the images a load extracted, those the save leaves out go; the others
+// stay for the document's clear-down. Nothing else is written anywhere.
+TEST(ConvertAsSaved, WritesNothingAndRemovesTheFilesOfImagesItsSaveLeavesOut) {
+  TempDir Dir, Work;
+  const jwfix::ByteVec Kept = {'P', 'N', 'G', 1, 2}, Left = {'B', 'M', 3};
+  jwfix::JwFile F(700, jwfix::Form::Utf16);
+  jwfix::WriteJwwHeader(F, jwfix::CanonicalHeader(700));
+  TEntJwwMoji Text = jwfix::Samples(700).moji;
+  Text.str = u"^@BM%temp%pic.png,100,100,0,0,1,0";
+  F.Count(1).Moji(Text).Count(0);
+  F.Images({{u"pic.png", Kept}, {u"old.bmp", Left}});
+  testsupport::WriteFileBytes(Dir / "in.jww", F.bytes());
+  const std::vector<std::string> Before = censusfix::Listing(Dir.path());
+  TJwwData D;
+  D.BindImageFolder = Work.u16();
+  D.BindImageExp = D.BindImageExr = true;
+  ASSERT_TRUE(D.FileIn(U16(Dir / "in.jww")));
+  ASSERT_EQ(D.BindImage.size(), 2u);
+  ASSERT_EQ(ConvertAsSaved(D, IndividualTables()), TAsSavedStatus::Converted);
+  EXPECT_FALSE(std::filesystem::exists(Work / "old.bmp"));
+  ASSERT_EQ(D.BindImage.size(), 1u);
+  EXPECT_EQ(D.BindImage[0].Fname, u"pic.png");
+  EXPECT_EQ(testsupport::ReadFileBytes(Work / "pic.png"), Kept);
+  EXPECT_EQ(D.EntMoji[0].str, Text.str);
+  EXPECT_TRUE(D.BindImageExp) << "the document's own settings stay";
+  JwwDataFree(D);
+  EXPECT_TRUE(std::filesystem::is_empty(Work.path()));
+  EXPECT_EQ(censusfix::Listing(Dir.path()), Before);
 }
 
 }  // namespace

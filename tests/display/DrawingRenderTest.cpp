@@ -24,15 +24,16 @@ TEST(DrawingRender, EveryStandardPenDrawsInTheFilesColourOnTheFilesBackground) {
   InitA4(D);
   // A table of the drawing's own: dark background, pens unlike the usual ones.
   D.EntCol[0].aPenColor = 0x402010;
-  const std::int32_t Pens[9] = {0, 0x0000F0, 0x00F000, 0xF00000, 0x00F0F0, 0xF000F0, 0xF0F000, 0x808080, 0x4080C0};
-  for (int K = 1; K <= 8; ++K) {
+  const std::int32_t Pens[10] = {0,        0x0000F0, 0x00F000, 0xF00000, 0x00F0F0,
+                                 0xF000F0, 0xF0F000, 0x808080, 0x4080C0, 0xC0A060};  // 9: the auxiliary colour
+  for (int K = 1; K <= 9; ++K) {
     D.EntCol[static_cast<std::size_t>(K)].aPenColor = Pens[K];
     AddLine(D, Pen(K, 1), -100, 80 - K * 10.0, 100, 80 - K * 10.0);
   }
   const QImage I = Render(D);
   const QColor Background = ColorOfWord(0x402010);
   EXPECT_EQ(I.pixelColor(5, 5), Background);
-  for (int K = 1; K <= 8; ++K) {
+  for (int K = 1; K <= 9; ++K) {
     SCOPED_TRACE(K);
     for (const double X : {-90.0, 0.0, 90.0}) EXPECT_TRUE(InkNear(I, Px(X, 80 - K * 10.0), ColorOfWord(Pens[K])));
     EXPECT_EQ(I.pixelColor(Px(0, 75 - K * 10.0).toPoint()), Background) << "between the lines";
@@ -49,15 +50,18 @@ TEST(DrawingRender, ColourSchemes) {
   D.Enthd.jwVer = 420;
   D.EntColS[3].aPenColor = D.EntColS[3].aPrtPenColor = 0x00FF00;  // SXF green
   D.EntColS[3].astrUDColorName = u"green";
+  D.EntCol[9].aPenColor = 0x808080;
+  D.EntCol[9].aPrtPenColor = 0xFF8000;  // the auxiliary colour printed light blue
   AddLine(D, Pen(2, 1), -100, 0, 100, 0);
   AddLine(D, Pen(103, 1), -100, 20, 100, 20);
+  AddLine(D, Pen(9, 1), -100, 40, 100, 40);
   struct Case {
     TColorScheme Scheme;
-    QColor Background, Pen2, Sxf;
+    QColor Background, Pen2, Sxf, Pen9;
   };
-  const Case Cases[] = {{TColorScheme::Screen, Qt::black, Qt::white, QColor(0, 255, 0)},
-                        {TColorScheme::Print, Qt::white, QColor(255, 0, 0), QColor(0, 255, 0)},
-                        {TColorScheme::Black, Qt::white, Qt::black, Qt::black}};
+  const Case Cases[] = {{TColorScheme::Screen, Qt::black, Qt::white, QColor(0, 255, 0), QColor(128, 128, 128)},
+                        {TColorScheme::Print, Qt::white, QColor(255, 0, 0), QColor(0, 255, 0), QColor(0, 128, 255)},
+                        {TColorScheme::Black, Qt::white, Qt::black, Qt::black, Qt::black}};
   for (const Case& C : Cases) {
     TRenderOptions O = NoSmoothing();
     O.Colors = C.Scheme;
@@ -65,6 +69,7 @@ TEST(DrawingRender, ColourSchemes) {
     EXPECT_EQ(I.pixelColor(5, 5), C.Background);
     EXPECT_TRUE(InkNear(I, Px(0, 0), C.Pen2));
     EXPECT_TRUE(InkNear(I, Px(0, 20), C.Sxf));
+    EXPECT_TRUE(InkNear(I, Px(0, 40), C.Pen9));
   }
 }
 
@@ -297,6 +302,37 @@ TEST(DrawingRender, TextInkStaysInsideItsBox) {
   }
 }
 
+// Vertical text runs downward from its start, upright glyphs stacked cell
+// by cell; its box lies on the side the text's up points to.
+TEST(DrawingRender, VerticalTextRunsDownwardInsideItsBox) {
+  struct Case {
+    const char16_t* Text;
+    double InkFrom, InkTo;  // millimetres along the text from its start that hold ink
+  };
+  // Three full-width cells of 12 mm with gaps of 2 mm: 40 mm; the second
+  // text inks only its first cell.
+  for (const Case& C : {Case{u"平面図", 0, 40}, Case{u"図　　", 0, 12}}) {
+    SCOPED_TRACE(QString::fromUtf16(C.Text).toStdString());
+    TJwwData D;
+    InitA4(D);
+    TEntJwwMoji& M = AddRecord(D.EntNo, D.EntMoji, kMoji, Pen(2, 1));
+    M.att.sFlg = 0x0020;
+    M.start_x = -20, M.start_y = 50, M.end_x = -20, M.end_y = 10, M.degKakudo = -90;
+    M.dSizeX = M.dSizeY = 12, M.dKankaku = 2;
+    M.strFontName = u"ＭＳ 明朝";
+    M.str = C.Text;
+    ASSERT_DOUBLE_EQ(TextLength(LayoutText(M)), 40);
+    const QImage I = Render(D, TRenderOptions{});
+    const QRect Ink = InkBounds(I, kWhite);
+    ASSERT_FALSE(Ink.isEmpty());
+    const QRectF Cells(Px(-20, 50 - C.InkFrom), Px(-8, 50 - C.InkTo));
+    EXPECT_TRUE(Cells.adjusted(-1, -1, 1, 1).contains(Ink))
+        << "ink " << Ink.x() << "," << Ink.y() << " " << Ink.width() << "x" << Ink.height();
+    EXPECT_GT(Ink.height(), 0.8 * Cells.height());
+    EXPECT_GT(Ink.width(), 0.7 * Cells.width());
+  }
+}
+
 TEST(DrawingRender, LayoutOfCellsAndCodes) {
   TEntJwwMoji M;
   M.dSizeX = 4, M.dSizeY = 4, M.dKankaku = 1;
@@ -335,6 +371,52 @@ TEST(DrawingRender, SettingsTextsAreNotDrawn) {
   const TDrawingRenderer R(D, NoSmoothing());
   EXPECT_FALSE(R.Extents());
   EXPECT_EQ(R.FitRect(), SheetRect(4));
+}
+
+// ---- Dimensions ----
+
+// Whether the rectangle of the picture holds a pixel of exactly the colour.
+bool ColorIn(const QImage& I, const QRectF& R, QColor C) {
+  const QRect Box = R.toAlignedRect() & I.rect();
+  for (int Y = Box.top(); Y <= Box.bottom(); ++Y)
+    for (int X = Box.left(); X <= Box.right(); ++X)
+      if (I.pixelColor(X, Y).rgb() == C.rgb()) return true;
+  return false;
+}
+
+// The line and the text each take their own pen, never the dimension's; in
+// SXF mode (4.20) the two extension lines and the two end points too, while
+// the reference points are temporary points.
+TEST(DrawingRender, DimensionDrawsItsPartsWithTheirOwnPens) {
+  const QColor Green(0, 192, 0), Blue(0, 0, 255), Magenta(192, 0, 192), Pink(255, 0, 128), Olive(192, 192, 0);
+  for (const int SxfMode : {0, 1}) {
+    SCOPED_TRACE(SxfMode);
+    TJwwData D;
+    InitA4(D);
+    D.Enthd.jwVer = SxfMode ? 420 : 351;
+    D.Enthd.nDrawGamenTen = 1;                                            // points as discs of 0.5 mm
+    TEntJwwSunpo& S = AddRecord(D.EntNo, D.EntSunpo, kSunpo, Pen(2, 1));  // black, never drawn
+    S.Sen = {Pen(3, 1), -60, 20, 60, 20};
+    S.Moji.att = Pen(6, 1);
+    S.Moji.start_x = -10, S.Moji.start_y = 22, S.Moji.end_x = 5, S.Moji.end_y = 22;
+    S.Moji.dSizeX = S.Moji.dSizeY = 5, S.Moji.dKankaku = 0, S.Moji.str = u"120000";
+    S.bSxfMode = static_cast<std::uint16_t>(SxfMode);
+    S.Ho1 = {Pen(5, 1), -60, -10, -60, 23};
+    S.Ho2 = {Pen(5, 1), 60, -10, 60, 23};
+    S.Te1 = {Pen(8, 1), -60, 20, 0};
+    S.Te2 = {Pen(8, 1), 60, 20, 0};
+    S.Kt1 = {Pen(4, 1), -60, -10, 1};
+    S.Kt2 = {Pen(4, 1), 60, -10, 1};
+    const QImage I = Render(D);
+    for (const double X : {-40.0, -20.0, 20.0, 40.0}) EXPECT_TRUE(InkNear(I, Px(X, 20), Green)) << X;
+    EXPECT_TRUE(ColorIn(I, QRectF(Px(-10, 27), Px(5, 22)), Blue)) << "the text";
+    EXPECT_FALSE(ColorIn(I, I.rect(), Qt::black)) << "the dimension's own pen";
+    EXPECT_EQ(InkNear(I, Px(-60, 0), Magenta), SxfMode == 1);
+    EXPECT_EQ(InkNear(I, Px(60, 0), Magenta), SxfMode == 1);
+    EXPECT_EQ(InkNear(I, Px(-60, 20), Pink, 2), SxfMode == 1);
+    EXPECT_EQ(InkNear(I, Px(60, 20), Pink, 2), SxfMode == 1);
+    EXPECT_FALSE(ColorIn(I, I.rect(), Olive)) << "the reference points";
+  }
 }
 
 // ---- Solids ----

@@ -6,12 +6,15 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <filesystem>
+#include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "common/TestSupport.h"
 #include "conversion/SettingsFile.h"
 #include "display/DisplayFixtures.h"
+#include "documents/JwwFixture.h"
 #include "support/Func_2.h"
 
 namespace {
@@ -46,6 +49,20 @@ class RenderCommand : public testing::Test {
     return testsupport::RunProcess(Args, Scratch_);
   }
   std::string P(const std::string& Name) const { return (Dir_ / Name).string(); }
+  // A drawing on sheet Zumen, or a figure, of solid lines of pen 2.
+  void WriteDrawing(const std::string& Name, int Zumen, std::initializer_list<QLineF> Lines) {
+    TJwwData D;
+    InitA4(D);
+    D.Enthd.nZumen = Zumen;
+    for (const QLineF& L : Lines) AddLine(D, convfixtures::Pen(2, 1), L.x1(), L.y1(), L.x2(), L.y2());
+    ASSERT_TRUE(D.FileOut(U16(Dir_ / Name), 700));
+  }
+  void WriteFigure(const std::string& Name, std::initializer_list<QLineF> Lines) {
+    TJwsData D;
+    convfixtures::InitJws(D, 600);
+    for (const QLineF& L : Lines) AddLine(D, convfixtures::Pen(2, 1), L.x1(), L.y1(), L.x2(), L.y2());
+    ASSERT_TRUE(D.FileOut(U16(Dir_ / Name), 600));
+  }
   QImage Picture(const std::string& Name) const { return QImage(QString::fromStdString(P(Name))); }
   std::vector<std::string> Files() const {
     std::vector<std::string> Names;
@@ -79,24 +96,93 @@ TEST_F(RenderCommand, PngOfTheSheetInEachColourScheme) {
   }
 }
 
-TEST_F(RenderCommand, SvgAndPdf) {
-  ASSERT_EQ(Cli({"render", P("plan.jww"), P("plan.svg")}).Exit, 0);
-  const auto Svg = ReadFileBytes(Dir_ / "plan.svg");
-  const std::string SvgText(Svg.begin(), Svg.end());
-  EXPECT_NE(SvgText.find("<svg"), std::string::npos);
-  EXPECT_NE(SvgText.find("width=\"2000\""), std::string::npos) << "the default width";
+// The attributes of the root <svg> element.
+std::map<std::string, std::string> RootAttributes(const std::string& Svg) {
+  std::map<std::string, std::string> Attributes;
+  const std::size_t Start = Svg.find("<svg");
+  if (Start == std::string::npos) return Attributes;
+  const std::string Root = Svg.substr(Start, Svg.find('>', Start) - Start);
+  static const std::regex Attribute(R"re(\s([A-Za-z:]+)="([^"]*)")re");
+  for (auto It = std::sregex_iterator(Root.begin(), Root.end(), Attribute); It != std::sregex_iterator(); ++It)
+    Attributes[(*It)[1]] = (*It)[2];
+  return Attributes;
+}
 
-  ASSERT_EQ(Cli({"render", P("plan.jww"), P("PLAN.PDF")}).Exit, 0);
-  const auto Pdf = ReadFileBytes(Dir_ / "PLAN.PDF");
-  const QString PdfText =
+// The page of a PDF file in millimetres.
+QSizeF PdfPageMm(const std::vector<std::uint8_t>& Pdf) {
+  const QString Text =
       QString::fromLatin1(reinterpret_cast<const char*>(Pdf.data()), static_cast<qsizetype>(Pdf.size()));
-  ASSERT_TRUE(PdfText.startsWith(QStringLiteral("%PDF")));
-  // One page of A4 landscape at 1:1: 297 x 210 mm in points.
+  if (!Text.startsWith(QStringLiteral("%PDF"))) return {};
   const QRegularExpressionMatch Box =
-      QRegularExpression(QStringLiteral("/MediaBox \\[\\s*0 0 ([0-9.]+) ([0-9.]+)\\s*\\]")).match(PdfText);
-  ASSERT_TRUE(Box.hasMatch());
-  EXPECT_NEAR(Box.captured(1).toDouble(), 297 / 25.4 * 72, 1);
-  EXPECT_NEAR(Box.captured(2).toDouble(), 210 / 25.4 * 72, 1);
+      QRegularExpression(QStringLiteral("/MediaBox \\[\\s*0 0 ([0-9.]+) ([0-9.]+)\\s*\\]")).match(Text);
+  if (!Box.hasMatch()) return {};
+  return {Box.captured(1).toDouble() / 72 * 25.4, Box.captured(2).toDouble() / 72 * 25.4};
+}
+
+// The SVG is exactly --width CSS pixels wide, whatever the drawing's shape:
+// a tall figure that a PNG would narrow keeps its width.
+TEST_F(RenderCommand, SvgIsWidthPixelsWide) {
+  WriteFigure("tall.jws", {QLineF(0, 0, 1, 100)});
+  struct Case {
+    const char* What;
+    std::vector<std::string> Args;
+    const char *Width, *Height;
+  };
+  const Case Cases[] = {{"the default width of an A4 sheet", {P("plan.jww")}, "2000", "1414"},
+                        {"a width of an A4 sheet", {"--width", "594", P("plan.jww")}, "594", "420"},
+                        {"a tall figure", {"--width", "1000", P("tall.jws")}, "1000", "20800"}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.What);
+    std::vector<std::string> Args = {"render"};
+    Args.insert(Args.end(), C.Args.begin(), C.Args.end());
+    Args.push_back(P("out.svg"));
+    const ProcessResult R = Cli(Args);
+    ASSERT_EQ(R.Exit, 0) << R.Err;
+    EXPECT_EQ(R.Err, "");
+    const auto Svg = ReadFileBytes(Dir_ / "out.svg");
+    const std::map<std::string, std::string> Root = RootAttributes(std::string(Svg.begin(), Svg.end()));
+    EXPECT_EQ(Root.count("width") ? Root.at("width") : "", C.Width);
+    EXPECT_EQ(Root.count("height") ? Root.at("height") : "", C.Height);
+    EXPECT_EQ(Root.count("viewBox") ? Root.at("viewBox") : "", std::string("0 0 ") + C.Width + " " + C.Height);
+  }
+}
+
+// A page of paper at 1:1: the sheet of a drawing whose ink fits it; for a
+// figure or a drawing that leaves its sheet, the smallest of A4 to A0 that
+// holds its ink either way round; the extents when none does.
+TEST_F(RenderCommand, PdfPageIsPaperThatHoldsTheDrawingAtOneToOne) {
+  WriteDrawing("a3.jww", 3, {QLineF(-200, -140, 200, 140)});
+  WriteDrawing("off.jww", 4, {QLineF(-100, 0, 300, 100)});
+  WriteFigure("strip.jws", {QLineF(0, 0, 6, 99.5)});
+  WriteFigure("upright.jws", {QLineF(0, 0, 250, 400)});
+  WriteFigure("long.jws", {QLineF(0, 0, 1500, 10)});
+  struct Case {
+    const char* File;
+    QSizeF Page;
+  };
+  const Case Cases[] = {{"plan.jww", {297, 210}},  {"a3.jww", {420, 297}},      {"off.jww", {420, 297}},
+                        {"strip.jws", {210, 297}}, {"upright.jws", {297, 420}}, {"long.jws", {1560, 70}}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.File);
+    const ProcessResult R = Cli({"render", P(C.File), P("out.pdf")});
+    ASSERT_EQ(R.Exit, 0) << R.Err;
+    const QSizeF Page = PdfPageMm(ReadFileBytes(Dir_ / "out.pdf"));
+    EXPECT_NEAR(Page.width(), C.Page.width(), 0.5);
+    EXPECT_NEAR(Page.height(), C.Page.height(), 0.5);
+  }
+}
+
+// No side of a PNG exceeds the largest picture side: a taller one comes out
+// narrower, and the command says so.
+TEST_F(RenderCommand, TallPngIsNarrowerWithAWarning) {
+  WriteFigure("tall.jws", {QLineF(0, 0, 1, 100)});
+  const ProcessResult R = Cli({"render", "--width", "1000", P("tall.jws"), P("tall.png")});
+  ASSERT_EQ(R.Exit, 0) << R.Err;
+  const QImage I = Picture("tall.png");
+  EXPECT_EQ(I.height(), kMaxPictureSide);
+  EXPECT_LT(I.width(), 1000);
+  EXPECT_NE(R.Err.find("warning"), std::string::npos) << R.Err;
+  EXPECT_NE(R.Err.find(std::to_string(I.width()) + "x" + std::to_string(I.height())), std::string::npos) << R.Err;
 }
 
 TEST_F(RenderCommand, SettingsConvertInMemoryOnly) {
@@ -118,26 +204,48 @@ TEST_F(RenderCommand, SettingsConvertInMemoryOnly) {
   EXPECT_FALSE(fs::exists(Dir_ / "comb.png"));
 }
 
+// The picture after a conversion shows what the conversion would write: a
+// drawing of version 3.51 holds a line of SXF colour 105 (yellow), which its
+// save writes as colour 4.
+TEST_F(RenderCommand, SettingsShowThePensTheSaveWrites) {
+  testsupport::WriteFileBytes(Dir_ / "old.jww", jwfix::LineDrawing(351, jwfix::Pen(1, 105, 200)));
+  ASSERT_TRUE(WriteSettingsFile(U16(Dir_ / "same.set"), TConvSettings{}));
+  const ProcessResult Before = Cli({"render", "--width", "594", P("old.jww"), P("before.png")});
+  ASSERT_EQ(Before.Exit, 0) << Before.Err;
+  EXPECT_EQ(LineColor(Picture("before.png")), QColor(255, 255, 0));
+  const ProcessResult After =
+      Cli({"render", "--width", "594", "--settings", P("same.set"), P("old.jww"), P("after.png")});
+  ASSERT_EQ(After.Exit, 0) << After.Err;
+  EXPECT_EQ(LineColor(Picture("after.png")), QColor(192, 192, 0));
+}
+
 TEST_F(RenderCommand, Failures) {
-  testsupport::WriteFileBytes(Dir_ / "bad.set", {'[', 'J', 'W', 'W', ']', '\n', 'C', '1', '=', 'x', '\n'});
+  testsupport::WriteFileBytes(Dir_ / "bad.set",
+                              {'[', 'J', 'W', 'W', ']', '\n', 'C', '1', '=', '1', '2', '3', '4', '5', '\n'});
   testsupport::WriteFileBytes(Dir_ / "not.jww", {'n', 'o', 't'});
   struct Case {
     const char* What;
     std::vector<std::string> Args;
     int Exit;
+    const char* Says = "";
   };
   const Case Cases[] = {
-      {"unknown picture type", {"render", P("plan.jww"), P("plan.jpg")}, 1},
+      {"unknown picture type", {"render", P("plan.jww"), P("plan.jpg")}, 1, ".png, .svg or .pdf"},
       {"not a drawing", {"render", P("not.jww"), P("x.png")}, 1},
-      {"missing drawing", {"render", P("none.jww"), P("x.png")}, 1},
+      {"missing drawing", {"render", P("none.jww"), P("x.png")}, 1, "no such file"},
       {"folder that does not exist", {"render", P("plan.jww"), P("no/x.png")}, 1},
       {"settings that cannot be read", {"render", "--settings", P("none.set"), P("plan.jww"), P("x.png")}, 2},
+      {"settings with an invalid value",
+       {"render", "--settings", P("bad.set"), P("plan.jww"), P("x.png")},
+       2,
+       "invalid value in colour row 1"},
       {"width out of range", {"render", "--width", "0", P("plan.jww"), P("x.png")}, 105},
   };
   for (const Case& C : Cases) {
     const ProcessResult R = Cli(C.Args);
     EXPECT_EQ(R.Exit, C.Exit) << C.What << ": " << R.Err;
     EXPECT_FALSE(R.Err.empty()) << C.What;
+    EXPECT_NE(R.Err.find(C.Says), std::string::npos) << C.What << ": " << R.Err;
   }
   EXPECT_EQ(Files(), (std::vector<std::string>{"bad.set", "not.jww", "plan.jww"}));
 }

@@ -669,6 +669,21 @@ Drawing CanonicalDrawing(std::int32_t Ver, Form Form) {
   return D;
 }
 
+ByteVec LineDrawing(std::int32_t Ver, const TEntJwwAttr& A) {
+  constexpr std::int32_t kUsualPens[10] = {0xFFFFFF, 0xC0C000, 0x000000, 0x00C000, 0x00C0C0,
+                                           0xC000C0, 0xFF0000, 0x808000, 0x8000FF, 0xC0C0C0};
+  JwwHeaderSpec H = CanonicalHeader(Ver);
+  H.h.nZumen = 4;
+  for (TEntJwwLayerGroup& G : H.lgrp) G.anGLay = 2;
+  for (TEntJwwLayer& L : H.lay) L.aanLay = 2;
+  for (std::size_t K = 0; K < 10; ++K) H.col[K].aPenColor = H.col[K].aPrtPenColor = kUsualPens[K];
+  JwFile F(Ver);
+  WriteJwwHeader(F, H);
+  F.Count(1).Line({A, -100, 0, 100, 0}).Count(0);
+  if (Ver >= 700) F.b.i32(0);
+  return F.bytes();
+}
+
 // ---- The writer's rules, as tables ----
 
 namespace {

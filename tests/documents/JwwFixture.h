@@ -190,6 +190,11 @@ struct Drawing {
   std::size_t bodyEnd = 0;  // before the image section
 };
 Drawing CanonicalDrawing(std::int32_t Ver, Form Form = Form::CodePage);
+// A drawing of version Ver on an A4 sheet, every layer shown, with the usual
+// pens of a white sheet (the document tests' canonical header otherwise),
+// holding one line of pen A from (-100, 0) to (100, 0). Written as given: a
+// document's save would store a pen that the version cannot hold otherwise.
+ByteVec LineDrawing(std::int32_t Ver, const TEntJwwAttr& A);
 // The entity list and definitions of the canonical drawing (also the body of
 // a canonical JWS figure).
 void WriteCanonicalBody(JwFile& F);

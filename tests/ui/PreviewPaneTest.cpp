@@ -12,6 +12,7 @@
 #include "UiTestSupport.h"
 #include "conversion/SettingsFile.h"
 #include "display/DrawingStyle.h"
+#include "documents/JwwFixture.h"
 #include "documents/JwwUnit.h"
 #include "ui/FileListView.h"
 #include "ui/PreviewPane.h"
@@ -98,6 +99,23 @@ class PreviewPaneTest : public QObject {
     QCOMPARE(Middle(*Pane_), QColor(Qt::black));
     QCOMPARE(Read("black.jww"), Before);
     QCOMPARE(QDir(Dir_->path()).entryList(QDir::Files), QStringList({"black.jww", "green.jww"}));
+  }
+
+  // 変換後 shows what the conversion would write: a drawing of version 3.51
+  // holds a line of SXF colour 105 (yellow), which its save writes as
+  // colour 4.
+  void theAfterPictureShowsThePensTheSaveWrites() {
+    QFile File(Path("old.jww"));
+    QVERIFY(File.open(QIODevice::WriteOnly));
+    const jwfix::ByteVec Bytes = jwfix::LineDrawing(351, jwfix::Pen(1, 105, 300));
+    File.write(reinterpret_cast<const char*>(Bytes.data()), static_cast<qint64>(Bytes.size()));
+    File.close();
+    Pane_->ShowFile(Path("old.jww"));
+    QVERIFY(WaitShown(*Pane_));
+    QCOMPARE(Middle(*Pane_), QColor(255, 255, 0));
+    Pane_->SetConverted(true);
+    QVERIFY(WaitShown(*Pane_));
+    QCOMPARE(Middle(*Pane_), QColor(192, 192, 0));
   }
 
   void aFileThatDoesNotLoadShowsWhy() {
