@@ -58,10 +58,10 @@ if(LINTORRA_UI)
   # The icon: the drawing itself, and the sizes a menu shows rendered from it.
   set(LINTORRA_ICON ${CMAKE_CURRENT_LIST_DIR}/lintorra.svg)
   set(LINTORRA_ICON_DIR ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
-  install(FILES ${LINTORRA_ICON} DESTINATION ${LINTORRA_ICON_DIR}/scalable/apps)
+  install(FILES ${LINTORRA_ICON} DESTINATION ${LINTORRA_ICON_DIR}/scalable/apps RENAME ${LINTORRA_ICON_NAME}.svg)
   find_program(RSVG_CONVERT rsvg-convert REQUIRED)
   foreach(Size 16 22 24 32 48 64 128 256)
-    set(Png ${LINTORRA_PACKAGING_DIR}/icons/${Size}x${Size}/lintorra.png)
+    set(Png ${LINTORRA_PACKAGING_DIR}/icons/${Size}x${Size}/${LINTORRA_ICON_NAME}.png)
     add_custom_command(
       OUTPUT ${Png}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${LINTORRA_PACKAGING_DIR}/icons/${Size}x${Size}
