@@ -7,6 +7,8 @@ include(GNUInstallDirs)
 # The desktop entry and AppStream name the program by this; it follows the
 # home page (Install.cmake) reversed.
 set(LINTORRA_APP_ID example.lintorra.Lintorra)
+# The icon's name in the hicolor theme, as the desktop entry's Icon= gives it.
+set(LINTORRA_ICON_NAME lintorra)
 file(RELATIVE_PATH LINTORRA_DESKTOP_ENTRY_FROM_BINDIR ${CMAKE_INSTALL_FULL_BINDIR}
      ${CMAKE_INSTALL_FULL_DATADIR}/applications/${LINTORRA_APP_ID}.desktop)
 

@@ -25,6 +25,17 @@ function(lintorra_gzip_file Source Compressed)
     VERBATIM)
 endfunction()
 
+# A stripped install (the package's) also drops the compilers' notes of
+# themselves, as Debian's packaging tools do.
+function(lintorra_install_program Target)
+  install(TARGETS ${Target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(COMMAND ${CMAKE_OBJCOPY} --remove-section=.comment
+                            \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:${Target}>\"
+                    COMMAND_ERROR_IS_FATAL ANY)
+  endif()")
+endfunction()
+
 function(lintorra_man_page Name)
   configure_file(${CMAKE_CURRENT_LIST_DIR}/${Name}.1.in ${LINTORRA_PACKAGING_DIR}/${Name}.1 @ONLY)
   lintorra_gzip_file(${LINTORRA_PACKAGING_DIR}/${Name}.1 ${LINTORRA_PACKAGING_DIR}/${Name}.1.gz)
@@ -33,7 +44,7 @@ function(lintorra_man_page Name)
 endfunction()
 
 set(LINTORRA_PACKAGING_OUTPUTS)
-install(TARGETS lintorra-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+lintorra_install_program(lintorra-cli)
 lintorra_man_page(lintorra-cli)
 
 configure_file(${CMAKE_CURRENT_LIST_DIR}/changelog.in ${LINTORRA_PACKAGING_DIR}/changelog @ONLY)
@@ -44,7 +55,7 @@ install(FILES ${LINTORRA_PACKAGING_DIR}/copyright ${LINTORRA_PACKAGING_DIR}/chan
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/lintorra)
 
 if(LINTORRA_UI)
-  install(TARGETS lintorra RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  lintorra_install_program(lintorra)
   lintorra_man_page(lintorra)
 
   # The file name is what tells the program it runs from an install
@@ -58,10 +69,10 @@ if(LINTORRA_UI)
   # The icon: the drawing itself, and the sizes a menu shows rendered from it.
   set(LINTORRA_ICON ${CMAKE_CURRENT_LIST_DIR}/lintorra.svg)
   set(LINTORRA_ICON_DIR ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
-  install(FILES ${LINTORRA_ICON} DESTINATION ${LINTORRA_ICON_DIR}/scalable/apps)
+  install(FILES ${LINTORRA_ICON} DESTINATION ${LINTORRA_ICON_DIR}/scalable/apps RENAME ${LINTORRA_ICON_NAME}.svg)
   find_program(RSVG_CONVERT rsvg-convert REQUIRED)
   foreach(Size 16 22 24 32 48 64 128 256)
-    set(Png ${LINTORRA_PACKAGING_DIR}/icons/${Size}x${Size}/lintorra.png)
+    set(Png ${LINTORRA_PACKAGING_DIR}/icons/${Size}x${Size}/${LINTORRA_ICON_NAME}.png)
     add_custom_command(
       OUTPUT ${Png}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${LINTORRA_PACKAGING_DIR}/icons/${Size}x${Size}

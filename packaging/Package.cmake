@@ -17,6 +17,9 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${LINTORRA_MAINTAINER})
 # own Japanese texts are looked up at run time.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-cjk, qt6-translations-l10n")
+# The window opens a double-clicked file in the desktop's program for it
+# through xdg-open.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "bulk pen conversion of Jw_cad drawings")
 # CPack puts the summary before the description's paragraphs.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION

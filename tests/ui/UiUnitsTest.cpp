@@ -1,17 +1,24 @@
 // The window-free parts of the program: the file list's order, where the
-// INI file and the working folder go, and Qt's own Japanese texts.
+// INI file and the working folder go, Qt's own Japanese texts, and the
+// program as the desktop knows it.
 #include <QAbstractButton>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QMessageBox>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "packaging/InstallLayout.h"
 #include "ui/AppPaths.h"
+#include "ui/DesktopIdentity.h"
 #include "ui/FileListOrder.h"
 #include "ui/QtText.h"
 #include "ui/Translations.h"
@@ -142,6 +149,35 @@ class UiUnitsTest : public QObject {
     QCOMPARE(Q(P.IniFileName), Folder + "/lintorra.ini");
     QCOMPARE(Q(P.WorkFolder), Folder + "/TEMP/");
     QCOMPARE(Q(P.ExeFolder), QFileInfo(Dir.filePath(executable)).path() + "/");
+  }
+
+  // Where no theme has the icon (a program run from its build folder), the
+  // one built into the program shows, in the sizes a window manager asks for.
+  void builtInIconWithoutTheme() {
+    const QStringList SavedPaths = QIcon::themeSearchPaths();
+    QIcon::setThemeSearchPaths({});
+    const QIcon Icon = ProgramIcon();
+    QIcon::setThemeSearchPaths(SavedPaths);
+    QVERIFY(!Icon.isNull());
+    for (const int Size : {16, 32, 48, 64, 128}) {
+      const QImage Image = Icon.pixmap(QSize(Size, Size)).toImage();
+      QCOMPARE(Image.size(), QSize(Size, Size));
+      QVERIFY(Image.pixelColor(Size / 2, Size / 2).alpha() > 0);
+    }
+  }
+
+  // The installed desktop entry names the windows' class (the application
+  // name) and the icon that the program asks the theme for, and the program
+  // names the entry.
+  void desktopEntryMatchesProgram() {
+    SetDesktopIdentity();
+    QSettings Entry(QStringLiteral(LINTORRA_SOURCE_DIR "/packaging/lintorra.desktop"), QSettings::IniFormat);
+    Entry.beginGroup(QStringLiteral("Desktop Entry"));
+    QCOMPARE(Entry.value("StartupWMClass").toString(), QGuiApplication::applicationName());
+    QCOMPARE(Entry.value("Icon").toString(), QString::fromUtf8(kInstalledIconName));
+    QCOMPARE(QGuiApplication::desktopFileName() + ".desktop",
+             QFileInfo(QString::fromUtf8(kInstalledDesktopEntry)).fileName());
+    QVERIFY(!QGuiApplication::windowIcon().isNull());
   }
 };
 
