@@ -14,7 +14,7 @@ namespace {
 // An install puts the desktop entry at a fixed place beside the executables;
 // a build folder or a copied executable has none there.
 bool RunsFromInstall(const QFileInfo& Exe) {
-  return QFileInfo(QDir(Exe.absolutePath()).filePath(QString::fromUtf8(kInstalledDesktopEntry))).isFile();
+  return QFileInfo(QPathJoin(Exe.absolutePath(), QString::fromUtf8(kInstalledDesktopEntry))).isFile();
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 
 #include "ui/CsvSave.h"
 #include "ui/UiFonts.h"
+#include "ui/QtText.h"
 
 namespace {
 
@@ -178,7 +179,7 @@ void TFileTableWindow::JobFinished() {
 }
 
 void TFileTableWindow::SaveCsv() {
-  const QString Proposed = CsvPath_.isEmpty() ? QDir::home().filePath(CsvName()) : CsvPath_;
+  const QString Proposed = CsvPath_.isEmpty() ? QPathJoin(QDir::homePath(), CsvName()) : CsvPath_;
   if (const QString Path = AskAndSaveCsv(this, Proposed, CsvRows()); !Path.isEmpty()) CsvPath_ = Path;
 }
 

@@ -139,9 +139,7 @@ void TPreviewPane::FollowSelection(TFileListView* List, std::function<QString()>
     if (Row < 0 || !List->IsRowSelected(Row)) Row = List->FirstSelectedRow();
     const QString Caption = Row < 0 ? QString() : List->Caption(Row);
     if (Caption.isEmpty()) return ShowFile(QString());
-    QString Base = Folder();
-    if (!Base.endsWith(QLatin1Char('/'))) Base += QLatin1Char('/');
-    ShowFile(Base + Caption);
+    ShowFile(QPathJoin(Folder(), Caption));
   });
 }
 

@@ -7,6 +7,7 @@
 #include <QMessageBox>
 
 #include "ui/ResultWindow.h"
+#include "ui/QtText.h"
 
 namespace {
 
@@ -68,10 +69,7 @@ QString ExistingFolderOrHome(const QString& Folder) {
 QString ProposedInExistingFolder(const QString& Path) {
   const QFileInfo Info(Path);
   if (!Path.isEmpty() && Info.absoluteDir().exists()) return Path;
-  // A trailing separator keeps an empty name from reading as the folder's own.
-  QString Home = QDir::homePath();
-  if (!Home.endsWith(QLatin1Char('/'))) Home += QLatin1Char('/');
-  return Home + Info.fileName();
+  return QPathJoin(QDir::homePath(), Info.fileName());
 }
 
 TPrompts& Prompts() {

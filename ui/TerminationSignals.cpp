@@ -13,11 +13,11 @@ constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
 // A signal handler may only write to a descriptor; the event loop reads the
 // other end.
-int SignalPipe[2] = {-1, -1};
+int SignalWriteEnd = -1;
 
 extern "C" void OnSignal(int) {
   const char Byte = 1;
-  [[maybe_unused]] const ssize_t Written = ::write(SignalPipe[1], &Byte, 1);
+  [[maybe_unused]] const ssize_t Written = ::write(SignalWriteEnd, &Byte, 1);
 }
 
 void HandleSignals(void (*Handler)(int)) {
@@ -31,8 +31,12 @@ void HandleSignals(void (*Handler)(int)) {
 }  // namespace
 
 TTerminationSignals::TTerminationSignals(QWidget& Window) : Window_(Window) {
-  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, SignalPipe) != 0) return;
-  Notifier_ = new QSocketNotifier(SignalPipe[0], QSocketNotifier::Read, this);
+  int Ends[2];
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, Ends) != 0) return;
+  ReadEnd_ = FileHandle(Ends[0]);
+  WriteEnd_ = FileHandle(Ends[1]);
+  SignalWriteEnd = WriteEnd_.Get();
+  Notifier_ = new QSocketNotifier(ReadEnd_.Get(), QSocketNotifier::Read, this);
   connect(Notifier_, &QSocketNotifier::activated, this, &TTerminationSignals::Received);
   HandleSignals(OnSignal);
 }
@@ -40,16 +44,13 @@ TTerminationSignals::TTerminationSignals(QWidget& Window) : Window_(Window) {
 TTerminationSignals::~TTerminationSignals() {
   if (!Notifier_) return;
   HandleSignals(SIG_DFL);
+  SignalWriteEnd = -1;
   delete Notifier_;
-  for (int& Fd : SignalPipe) {
-    ::close(Fd);
-    Fd = -1;
-  }
 }
 
 void TTerminationSignals::Received() {
   char Bytes[16];
-  while (::read(SignalPipe[0], Bytes, sizeof Bytes) > 0) {
+  while (::read(ReadEnd_.Get(), Bytes, sizeof Bytes) > 0) {
   }
   HandleSignals(SIG_DFL);
   Window_.close();

@@ -5,6 +5,8 @@
 
 #include <QObject>
 
+#include "support/FileIo.h"
+
 class QSocketNotifier;
 class QWidget;
 
@@ -22,5 +24,6 @@ class TTerminationSignals : public QObject {
   void Received();
 
   QWidget& Window_;
+  FileHandle ReadEnd_, WriteEnd_;  // of the socket pair the handler writes to
   QSocketNotifier* Notifier_ = nullptr;
 };

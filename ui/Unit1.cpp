@@ -556,7 +556,7 @@ void TForm1::ShowRunResults(const std::vector<TFileOutcome>& Files) {
   }
   const std::vector<TResultRow> Rows = ResultRows(Files);
   if (Rows.empty()) return;
-  Prompts().Results(this, Rows, QDir(Edit1->text()).filePath(QStringLiteral("変換結果.csv")));
+  Prompts().Results(this, Rows, QPathJoin(Edit1->text(), QStringLiteral("変換結果.csv")));
 }
 
 void TForm1::SetRunning(bool Running) {
