@@ -36,15 +36,15 @@ constexpr std::u16string_view kMsgSourceMissing = u"参照フォルダが存在�
 int DefaultJobs() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
 
 struct ConvertOptions {
-  std::string settings;
-  std::optional<std::string> mode;
-  std::string source, destination;
-  std::vector<std::string> names;
-  bool dryRun = false;
-  bool json = false;
-  bool noVerify = false;
-  bool recursive = false;
-  int jobs = DefaultJobs();
+  std::string Settings;
+  std::optional<std::string> Mode;
+  std::string Source, Destination;
+  std::vector<std::string> Names;
+  bool DryRun = false;
+  bool Json = false;
+  bool NoVerify = false;
+  bool Recursive = false;
+  int Jobs = DefaultJobs();
 };
 
 void PrintMessage(std::u16string_view Text) { std::cerr << TerminalText(Text) << "\n"; }
@@ -127,7 +127,7 @@ class WorkerDocuments {
       D->JWW.BindImageExp = D->JWW.BindImageExr = true;
     }
   }
-  bool ok(int Jobs) const { return static_cast<int>(Docs_.size()) == Jobs; }
+  bool Ok(int Jobs) const { return static_cast<int>(Docs_.size()) == Jobs; }
   TWorkerDocuments operator[](std::size_t I) const { return {Docs_[I]->JWW, Docs_[I]->JWS}; }
   std::vector<TWorkerDocuments> All() const {
     std::vector<TWorkerDocuments> W;
@@ -169,51 +169,51 @@ bool RunSubfolders(TBatchRun& Run, const std::u16string& Source, const std::u16s
 int RunConversion(const ConvertOptions& O, TConvSettings& Settings, const std::u16string& Source,
                   const std::u16string& Destination, const std::vector<TBatchEntry>& Entries) {
   // A tree converted into itself would convert its own output.
-  if (O.recursive && IsFolder(Destination) &&
+  if (O.Recursive && IsFolder(Destination) &&
       (FolderWithin(Destination, Source) || FolderWithin(Source, Destination))) {
     std::cerr << "lintorra-cli: with --recursive, DEST_DIR must neither lie inside SOURCE_DIR nor hold it\n";
     return kExitRefused;
   }
   // Without a working folder the bound images of the drawings would be lost.
   TempWorkFolder Work;
-  const WorkerDocuments Docs(Work.path(), O.jobs);
-  if (!Work.ok() || !Docs.ok(O.jobs)) {
+  const WorkerDocuments Docs(Work.Path(), O.Jobs);
+  if (!Work.Ok() || !Docs.Ok(O.Jobs)) {
     std::cerr << "lintorra-cli: cannot create a working folder\n";
     return kExitRefused;
   }
-  ConsoleHost Host(O.json);
-  const TSaveCheck Check = O.noVerify ? TSaveCheck::None : TSaveCheck::ReadBack;
+  ConsoleHost Host(O.Json);
+  const TSaveCheck Check = O.NoVerify ? TSaveCheck::None : TSaveCheck::ReadBack;
   TBatchRun Run(Settings, Docs[0].JWW, Docs[0].JWS, Host, Check);
-  if (O.jobs > 1) Run.UseWorkers(Docs.All());
+  if (O.Jobs > 1) Run.UseWorkers(Docs.All());
   TBatchOutcome Outcome = Run.Run(Source, Destination, Entries);
   if (!Outcome.Started) return kExitRefused;
-  const bool AllRan = !O.recursive || RunSubfolders(Run, Source, Destination, Outcome);
-  if (O.json) std::cout << JsonLine(ConsoleHost::Summary(Outcome)) << std::endl;
-  else if (O.recursive)
+  const bool AllRan = !O.Recursive || RunSubfolders(Run, Source, Destination, Outcome);
+  if (O.Json) std::cout << JsonLine(ConsoleHost::Summary(Outcome)) << std::endl;
+  else if (O.Recursive)
     std::cout << "in all: " << Outcome.Converted() << " converted, " << Outcome.NotConverted() << " not converted"
               << std::endl;
   return Outcome.NotConverted() > 0 || !AllRan ? kExitNotConverted : 0;
 }
 
 int RunConvert(const ConvertOptions& O) {
-  std::optional<TConvSettings> Settings = ReadSettings(O.settings, O.mode);
+  std::optional<TConvSettings> Settings = ReadSettings(O.Settings, O.Mode);
   if (!Settings) return kExitBadSettings;
   if (const std::u16string_view Notice = VerRaiseNotice(Settings->VerRaise); !Notice.empty()) PrintMessage(Notice);
 
-  const std::u16string Source = FromNativeName(O.source);
+  const std::u16string Source = FromNativeName(O.Source);
   if (!IsFolder(Source)) {
     PrintMessage(kMsgSourceMissing);
     return kExitRefused;
   }
   std::vector<TBatchEntry> Entries;
-  for (const std::string& Name : O.names) Entries.push_back({FromNativeName(Name), true});
-  if (O.names.empty()) Entries = FolderEntries(Source);
-  const std::u16string Destination = FromNativeName(O.destination);
-  if (O.dryRun) {
+  for (const std::string& Name : O.Names) Entries.push_back({FromNativeName(Name), true});
+  if (O.Names.empty()) Entries = FolderEntries(Source);
+  const std::u16string Destination = FromNativeName(O.Destination);
+  if (O.DryRun) {
     // No working folder either: the dry run extracts no image.
-    ConsoleHost Host(O.json);
+    ConsoleHost Host(O.Json);
     const TDryRunBatch Batch = TBatchDryRun(*Settings, Host).Run(Source, Destination, Entries);
-    if (Batch.Started) PrintDryRun(Batch, *Settings, O.json);
+    if (Batch.Started) PrintDryRun(Batch, *Settings, O.Json);
     return Batch.Started ? 0 : kExitRefused;
   }
 
@@ -229,23 +229,23 @@ void AddConvertCommand(CLI::App& App, int& ExitCode) {
       "Convert the pens of JWW/JWS files from SOURCE_DIR into DEST_DIR, backing up replaced files as .BAK; "
       "exits 1 when the folders or the settings refuse the run, 2 when the settings file cannot be used, "
       "3 when a selected file was not converted");
-  Cmd->add_option("--settings", O->settings, "Settings file (*.set) or INI file (*.ini)")->required();
-  Cmd->add_option("--mode", O->mode, "Conversion mode (default: the one the settings store)")
+  Cmd->add_option("--settings", O->Settings, "Settings file (*.set) or INI file (*.ini)")->required();
+  Cmd->add_option("--mode", O->Mode, "Conversion mode (default: the one the settings store)")
       ->check(CLI::IsMember({"individual", "combination"}));
-  Cmd->add_option("SOURCE_DIR", O->source, "Folder of the files to convert")->required();
-  Cmd->add_option("DEST_DIR", O->destination, "Folder the converted files are saved in")->required();
-  auto* Names = Cmd->add_option("NAME", O->names, "File names in SOURCE_DIR (default: every file, in name order)");
+  Cmd->add_option("SOURCE_DIR", O->Source, "Folder of the files to convert")->required();
+  Cmd->add_option("DEST_DIR", O->Destination, "Folder the converted files are saved in")->required();
+  auto* Names = Cmd->add_option("NAME", O->Names, "File names in SOURCE_DIR (default: every file, in name order)");
   auto* DryRun =
-      Cmd->add_flag("--dry-run", O->dryRun, "Only show what the run would do to each file and its pens; write nothing");
-  Cmd->add_flag("--json", O->json,
+      Cmd->add_flag("--dry-run", O->DryRun, "Only show what the run would do to each file and its pens; write nothing");
+  Cmd->add_flag("--json", O->Json,
                 "One JSON object per file and line (source, destination, result, reason, backup), then the counts; "
                 "with --dry-run one JSON document");
-  Cmd->add_flag("--no-verify", O->noVerify, "Do not read each saved file back to check that it reads the same")
+  Cmd->add_flag("--no-verify", O->NoVerify, "Do not read each saved file back to check that it reads the same")
       ->excludes(DryRun);
-  Cmd->add_option("--jobs", O->jobs, "Files converted side by side (default: the number of cores)")
+  Cmd->add_option("--jobs", O->Jobs, "Files converted side by side (default: the number of cores)")
       ->check(CLI::Range(1, 64))
       ->excludes(DryRun);
-  Cmd->add_flag("--recursive", O->recursive,
+  Cmd->add_flag("--recursive", O->Recursive,
                 "Also convert the files of every subfolder into the same subfolder of DEST_DIR (made as needed); "
                 "links to folders are not followed")
       ->excludes(DryRun)

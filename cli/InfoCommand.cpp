@@ -18,9 +18,9 @@
 namespace {
 
 struct InfoOptions {
-  std::vector<std::string> files;
-  bool json = false;
-  bool full = false;
+  std::vector<std::string> Files;
+  bool Json = false;
+  bool Full = false;
 };
 
 const char* KindName(JwFileKind K) {
@@ -83,10 +83,10 @@ int RunInfo(const InfoOptions& O) {
   TJwcData JWC;
   TJwkData JWK;
   TempWorkFolder Work;
-  JWW.BindImageFolder = Work.path();
+  JWW.BindImageFolder = Work.Path();
   JWW.BindImageExr = true;  // list the images without extracting them
   int ExitCode = 0;
-  for (const std::string& File : O.files) {
+  for (const std::string& File : O.Files) {
     const std::u16string Path = FromNativeName(File);
     const JwFileKind Kind = FileKindOf(Path);
     std::u16string Version, Memo;
@@ -99,10 +99,10 @@ int RunInfo(const InfoOptions& O) {
     J["memo"] = ToUtf8(Memo);
     bool Ok = !Version.empty();
     if (!Ok) J["error"] = HeaderError(Kind, JWW, JWS, JWC, JWK);
-    if (O.full && Ok && Kind == JwFileKind::Jww) Ok = LoadFull(JWW, Path, J);
-    if (O.full && Ok && Kind == JwFileKind::Jws) Ok = LoadFull(JWS, Path, J);
+    if (O.Full && Ok && Kind == JwFileKind::Jww) Ok = LoadFull(JWW, Path, J);
+    if (O.Full && Ok && Kind == JwFileKind::Jws) Ok = LoadFull(JWS, Path, J);
     if (!Ok) ExitCode = 1;
-    if (O.json) std::cout << J.dump() << "\n";
+    if (O.Json) std::cout << J.dump() << "\n";
     else PrintText(J);
   }
   return ExitCode;
@@ -114,8 +114,8 @@ void AddInfoCommand(CLI::App& App, int& ExitCode) {
   auto O = std::make_shared<InfoOptions>();
   CLI::App* Cmd = App.add_subcommand(
       "info", "Show type, version and memo of Jw_cad files; exits 1 when a file is not recognised or does not load");
-  Cmd->add_option("FILE", O->files, "Files to inspect")->required();
-  Cmd->add_flag("--json", O->json, "One JSON object per file and line");
-  Cmd->add_flag("--full", O->full, "Also load the whole drawing: entities, block definitions, bound images");
+  Cmd->add_option("FILE", O->Files, "Files to inspect")->required();
+  Cmd->add_flag("--json", O->Json, "One JSON object per file and line");
+  Cmd->add_flag("--full", O->Full, "Also load the whole drawing: entities, block definitions, bound images");
   Cmd->callback([O, &ExitCode] { ExitCode = RunInfo(*O); });
 }

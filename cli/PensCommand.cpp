@@ -23,10 +23,10 @@ namespace {
 namespace fs = std::filesystem;
 
 struct PensOptions {
-  std::vector<std::string> paths;
-  bool json = false;
-  bool csv = false;
-  bool recursive = false;
+  std::vector<std::string> Paths;
+  bool Json = false;
+  bool Csv = false;
+  bool Recursive = false;
 };
 
 struct FileCensus {
@@ -139,12 +139,12 @@ void PrintText(const std::vector<FileCensus>& Files, const TPenCensus& Total, in
 int RunPens(const PensOptions& O) {
   int ExitCode = 0;
   std::vector<fs::path> Paths;
-  for (const std::string& P : O.paths) {
+  for (const std::string& P : O.Paths) {
     const fs::path Path = ToPath(FromNativeName(P));
     std::error_code Ec;
     if (!fs::is_directory(Path, Ec)) {
       Paths.push_back(Path);
-    } else if (!FolderFiles(Path, O.recursive, Paths)) {
+    } else if (!FolderFiles(Path, O.Recursive, Paths)) {
       std::cerr << "lintorra-cli: " << P << ": the folder cannot be read whole\n";
       ExitCode = 1;
     }
@@ -158,8 +158,8 @@ int RunPens(const PensOptions& O) {
     Total.Add(Files.back().Census);
     if (Files.back().Problem != TFileProblem::None) ++Failed;
   }
-  if (O.json) PrintJson(Files, Total, Failed);
-  else if (O.csv) PrintCsv(Files, Total);
+  if (O.Json) PrintJson(Files, Total, Failed);
+  else if (O.Csv) PrintCsv(Files, Total);
   else PrintText(Files, Total, Failed);
   return Failed > 0 ? 1 : ExitCode;
 }
@@ -172,9 +172,9 @@ void AddPensCommand(CLI::App& App, int& ExitCode) {
       "pens",
       "Count the pens (colour, line type, width) of JWW/JWS files per file and in total; exits 1 when a file "
       "cannot be read");
-  Cmd->add_option("PATH", O->paths, "Files, or folders whose .jww and .jws files are read")->required();
-  auto* Json = Cmd->add_flag("--json", O->json, "Print one JSON document");
-  Cmd->add_flag("--csv", O->csv, "Print comma-separated values (UTF-8)")->excludes(Json);
-  Cmd->add_flag("--recursive", O->recursive, "Also read the files of subfolders");
+  Cmd->add_option("PATH", O->Paths, "Files, or folders whose .jww and .jws files are read")->required();
+  auto* Json = Cmd->add_flag("--json", O->Json, "Print one JSON document");
+  Cmd->add_flag("--csv", O->Csv, "Print comma-separated values (UTF-8)")->excludes(Json);
+  Cmd->add_flag("--recursive", O->Recursive, "Also read the files of subfolders");
   Cmd->callback([O, &ExitCode] { ExitCode = RunPens(*O); });
 }

@@ -25,12 +25,12 @@ namespace {
 constexpr int kExitFailed = 1;  // the drawing did not load or the picture could not be written
 
 struct RenderOptions {
-  int width = 2000;
-  std::optional<std::string> colors;
-  std::optional<std::string> settings;
-  std::optional<std::string> mode;
-  bool temporaryPoints = false, auxiliaryLines = false;
-  std::string input, output;
+  int Width = 2000;
+  std::optional<std::string> Colors;
+  std::optional<std::string> Settings;
+  std::optional<std::string> Mode;
+  bool TemporaryPoints = false, AuxiliaryLines = false;
+  std::string Input, Output;
 };
 
 int Fail(const std::string& Text) {
@@ -49,8 +49,8 @@ void QuietQtNotes(QtMsgType Type, const QMessageLogContext&, const QString& Text
 // folder and leave it there: the private working folder serves instead.
 std::unique_ptr<QGuiApplication> StartGui(const TempWorkFolder& Work) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && Work.ok())
-    qputenv("XDG_RUNTIME_DIR", QString::fromStdU16String(Work.path()).chopped(1).toLocal8Bit());
+  if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && Work.Ok())
+    qputenv("XDG_RUNTIME_DIR", QString::fromStdU16String(Work.Path()).chopped(1).toLocal8Bit());
   qInstallMessageHandler(QuietQtNotes);
   static int Argc = 1;
   static char Name[] = "lintorra-cli";
@@ -77,65 +77,65 @@ QByteArray Picture(const TDrawingRenderer& R, TExportFormat Format, int Width, c
 // A PNG keeps the drawing's proportions within kMaxPictureSide a side, so
 // a tall figure comes out narrower than asked.
 void WarnIfNarrower(QSize Written, const RenderOptions& O) {
-  if (Written.width() == O.width) return;
-  std::cerr << "lintorra-cli: warning: " << O.output << " is " << Written.width() << "x" << Written.height()
-            << " pixels, narrower than --width " << O.width << ": no side of a PNG exceeds " << kMaxPictureSide
+  if (Written.width() == O.Width) return;
+  std::cerr << "lintorra-cli: warning: " << O.Output << " is " << Written.width() << "x" << Written.height()
+            << " pixels, narrower than --width " << O.Width << ": no side of a PNG exceeds " << kMaxPictureSide
             << " pixels\n";
 }
 
 template <class TDoc>
 int RenderDocument(TDoc& Doc, const RenderOptions& O, const std::optional<TConvSettings>& Settings,
                    TExportFormat Format, const std::u16string& ImageFolder) {
-  const std::u16string In = FromNativeName(O.input);
-  if (!Doc.FileIn(In)) return Fail(O.input + ": could not be read whole");
+  const std::u16string In = FromNativeName(O.Input);
+  if (!Doc.FileIn(In)) return Fail(O.Input + ": could not be read whole");
   if (Settings) {
     switch (ConvertAsSaved(Doc, *Settings)) {
       case TAsSavedStatus::Converted: break;
       case TAsSavedStatus::Refused: std::cerr << TerminalText(kMsgNoCombination) << "\n"; return kExitFailed;
-      case TAsSavedStatus::NotSaved: return Fail(O.input + ": the converted drawing could not be saved");
+      case TAsSavedStatus::NotSaved: return Fail(O.Input + ": the converted drawing could not be saved");
     }
   }
   TRenderOptions Look;
-  Look.Colors = SchemeOf(O.colors, Format);
+  Look.Colors = SchemeOf(O.Colors, Format);
   // A page prints at the printer's widths; pictures follow the colours.
   Look.PrinterWidths = Format == TExportFormat::Pdf || Look.Colors != TColorScheme::Screen;
-  Look.ShowTemporaryPoints = O.temporaryPoints;
-  Look.ShowAuxiliaryLines = O.auxiliaryLines;
+  Look.ShowTemporaryPoints = O.TemporaryPoints;
+  Look.ShowAuxiliaryLines = O.AuxiliaryLines;
   Look.ImageFolder = ImageFolder;
   const TDrawingRenderer Renderer(Doc, Look);
   const QString Title = QString::fromStdU16String(FileNameOnly(In));
-  const QByteArray Bytes = Picture(Renderer, Format, O.width, Title);
-  if (Bytes.isEmpty()) return Fail(O.output + ": the picture could not be made");
-  if (Format == TExportFormat::Png) WarnIfNarrower(PictureSize(Renderer.FitRect(), O.width), O);
-  const bool Written = WriteFileReplacing(FromNativeName(O.output), [&](ByteSink& Sink) {
+  const QByteArray Bytes = Picture(Renderer, Format, O.Width, Title);
+  if (Bytes.isEmpty()) return Fail(O.Output + ": the picture could not be made");
+  if (Format == TExportFormat::Png) WarnIfNarrower(PictureSize(Renderer.FitRect(), O.Width), O);
+  const bool Written = WriteFileReplacing(FromNativeName(O.Output), [&](ByteSink& Sink) {
     return Sink.Put(reinterpret_cast<const std::uint8_t*>(Bytes.constData()), static_cast<std::size_t>(Bytes.size()));
   });
-  return Written ? 0 : Fail(O.output + ": cannot be written");
+  return Written ? 0 : Fail(O.Output + ": cannot be written");
 }
 
 int RunRender(const RenderOptions& O) {
-  const std::optional<TExportFormat> Format = ExportFormatOf(FromNativeName(O.output));
-  if (!Format) return Fail(O.output + ": the picture must end in .png, .svg or .pdf");
+  const std::optional<TExportFormat> Format = ExportFormatOf(FromNativeName(O.Output));
+  if (!Format) return Fail(O.Output + ": the picture must end in .png, .svg or .pdf");
   std::optional<TConvSettings> Settings;
-  if (O.settings) {
-    Settings = ReadSettings(*O.settings, O.mode);
+  if (O.Settings) {
+    Settings = ReadSettings(*O.Settings, O.Mode);
     if (!Settings) return kExitBadSettings;
   }
-  const std::u16string In = FromNativeName(O.input);
-  if (!IsFile(In)) return Fail(O.input + ": no such file");
+  const std::u16string In = FromNativeName(O.Input);
+  if (!IsFile(In)) return Fail(O.Input + ": no such file");
   TempWorkFolder Work;
   const auto Gui = StartGui(Work);
   TJwwData JWW;
   if (JWW.FileCheck(In)) {
-    JWW.BindImageFolder = Work.path();
-    JWW.BindImageExp = JWW.BindImageExr = Work.ok();
-    const int Code = RenderDocument(JWW, O, Settings, *Format, Work.path());
+    JWW.BindImageFolder = Work.Path();
+    JWW.BindImageExp = JWW.BindImageExr = Work.Ok();
+    const int Code = RenderDocument(JWW, O, Settings, *Format, Work.Path());
     JwwDataFree(JWW);
     return Code;
   }
   TJwsData JWS;
   if (JWS.FileCheck(In)) return RenderDocument(JWS, O, Settings, *Format, std::u16string());
-  return Fail(O.input + ": not a JWW or JWS file of a supported version");
+  return Fail(O.Input + ": not a JWW or JWS file of a supported version");
 }
 
 }  // namespace
@@ -149,22 +149,22 @@ void AddRenderCommand(CLI::App& App, int& ExitCode) {
       "a drawing that leaves its sheet, the smallest of A4 to A0 that holds its ink, or a page of its extents "
       "when none does. Exits 1 when the file does not load or the picture cannot be written, 2 when the settings "
       "file cannot be used");
-  Cmd->add_option("--width", O->width,
+  Cmd->add_option("--width", O->Width,
                   "Width of a PNG or SVG picture in pixels (default 2000); no side of a PNG exceeds " +
                       std::to_string(kMaxPictureSide) + " pixels, so a tall one comes out narrower, with a warning")
       ->check(CLI::Range(1, kMaxPictureSide));
-  Cmd->add_option("--colors", O->colors,
+  Cmd->add_option("--colors", O->Colors,
                   "Colours: the file's screen colours, its printer colours, or black on white (default: screen; "
                   "print for PDF)")
       ->check(CLI::IsMember({"screen", "print", "black"}));
   CLI::Option* Settings =
-      Cmd->add_option("--settings", O->settings, "Settings file (*.set) or INI file (*.ini) to convert with first");
-  Cmd->add_option("--mode", O->mode, "Conversion mode (default: the one the settings store)")
+      Cmd->add_option("--settings", O->Settings, "Settings file (*.set) or INI file (*.ini) to convert with first");
+  Cmd->add_option("--mode", O->Mode, "Conversion mode (default: the one the settings store)")
       ->check(CLI::IsMember({"individual", "combination"}))
       ->needs(Settings);
-  Cmd->add_flag("--temporary-points", O->temporaryPoints, "Also draw temporary points");
-  Cmd->add_flag("--auxiliary-lines", O->auxiliaryLines, "Also draw auxiliary lines (line type 9)");
-  Cmd->add_option("IN", O->input, "The JWW or JWS file")->required();
-  Cmd->add_option("OUT", O->output, "The picture to write: .png, .svg or .pdf")->required();
+  Cmd->add_flag("--temporary-points", O->TemporaryPoints, "Also draw temporary points");
+  Cmd->add_flag("--auxiliary-lines", O->AuxiliaryLines, "Also draw auxiliary lines (line type 9)");
+  Cmd->add_option("IN", O->Input, "The JWW or JWS file")->required();
+  Cmd->add_option("OUT", O->Output, "The picture to write: .png, .svg or .pdf")->required();
   Cmd->callback([O, &ExitCode] { ExitCode = RunRender(*O); });
 }

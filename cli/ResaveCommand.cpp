@@ -16,36 +16,36 @@
 namespace {
 
 struct ResaveOptions {
-  std::string in, out;
-  std::optional<int> version;
+  std::string In, Out;
+  std::optional<int> Version;
 };
 
 template <class TDoc>
 int Resave(TDoc& Doc, const ResaveOptions& O, TJwVersions Accepted) {
-  if (!Doc.FileIn(FromNativeName(O.in))) {
-    std::cerr << "lintorra-cli: cannot load " << O.in << ": " << Describe(Doc.LastError()) << "\n";
+  if (!Doc.FileIn(FromNativeName(O.In))) {
+    std::cerr << "lintorra-cli: cannot load " << O.In << ": " << Describe(Doc.LastError()) << "\n";
     return 1;
   }
-  const int Version = O.version.value_or(Doc.Enthd.jwVer);
+  const int Version = O.Version.value_or(Doc.Enthd.jwVer);
   if (!Accepted.Holds(Version)) {
     std::cerr << "lintorra-cli: version " << Version << " is outside " << Accepted.Min << ".." << Accepted.Max << "\n";
     return 2;
   }
   Doc.SetFileOutOption(Doc.MojiEncode ? kOutUtf16 : 0);
-  if (!Doc.FileOut(FromNativeName(O.out), Version)) {
-    std::cerr << "lintorra-cli: cannot save " << O.out << ": " << Describe(Doc.LastError()) << "\n";
+  if (!Doc.FileOut(FromNativeName(O.Out), Version)) {
+    std::cerr << "lintorra-cli: cannot save " << O.Out << ": " << Describe(Doc.LastError()) << "\n";
     return 1;
   }
   return 0;
 }
 
 int RunResave(const ResaveOptions& O) {
-  switch (FileKindOf(FromNativeName(O.in))) {
+  switch (FileKindOf(FromNativeName(O.In))) {
     case JwFileKind::Jww: {
       TempWorkFolder Work;
       TJwwData JWW;
-      JWW.BindImageFolder = Work.path();
-      JWW.BindImageExp = JWW.BindImageExr = Work.ok();
+      JWW.BindImageFolder = Work.Path();
+      JWW.BindImageExp = JWW.BindImageExr = Work.Ok();
       const int Rc = Resave(JWW, O, kJwwVersions);
       JwwDataFree(JWW);
       return Rc;
@@ -54,7 +54,7 @@ int RunResave(const ResaveOptions& O) {
       TJwsData JWS;
       return Resave(JWS, O, kJwsVersions);
     }
-    default: std::cerr << "lintorra-cli: " << O.in << " is neither a JWW nor a JWS file\n"; return 2;
+    default: std::cerr << "lintorra-cli: " << O.In << " is neither a JWW nor a JWS file\n"; return 2;
   }
 }
 
@@ -63,8 +63,8 @@ int RunResave(const ResaveOptions& O) {
 void AddResaveCommand(CLI::App& App, int& ExitCode) {
   auto O = std::make_shared<ResaveOptions>();
   CLI::App* Cmd = App.add_subcommand("resave", "Load a JWW or JWS file and save it again (bound images included)");
-  Cmd->add_option("IN", O->in, "Source file")->required();
-  Cmd->add_option("OUT", O->out, "Destination file")->required();
-  Cmd->add_option("--version", O->version, "Format version to save in (default: the file's own)");
+  Cmd->add_option("IN", O->In, "Source file")->required();
+  Cmd->add_option("OUT", O->Out, "Destination file")->required();
+  Cmd->add_option("--version", O->Version, "Format version to save in (default: the file's own)");
   Cmd->callback([O, &ExitCode] { ExitCode = RunResave(*O); });
 }
