@@ -1,7 +1,8 @@
-// The pen census of a folder of real drawings against loading them alone:
-// every drawing and figure of the corpus (or, without it, a large synthetic
-// drawing), loaded as the census loads them, with and without counting
-// their pens. The census should cost no more than 1.2 times the load.
+// The pen census of a folder of 10,000 real drawings against loading them
+// alone: the drawings and figures of the corpus repeated (or, without it, a
+// synthetic drawing), loaded as the census loads them, with and without
+// counting their pens. The census should cost no more than 1.2 times the
+// load.
 //
 //   census_bench [benchmark options]
 #include <benchmark/benchmark.h>
@@ -10,11 +11,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "bench/CorpusFiles.h"
-#include "bench/SyntheticDrawing.h"
+#include "bench/BaselineRatios.h"
+#include "bench/FolderOfDrawings.h"
 #include "conversion/DrawingLoad.h"
 #include "conversion/PenCensus.h"
 #include "documents/JwwUnit.h"
@@ -24,27 +24,28 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr int kFiles = 10'000;
+constexpr const char* kBaseline = "BM_LoadOnly";
+
 struct Fixture {
-  std::vector<std::u16string> files;
-  std::uint64_t bytes = 0;
-  fs::path scratch;  // the synthetic drawing's folder, if made
+  fs::path Dir;
+  std::vector<std::u16string> Files;
+  std::uint64_t Bytes = 0;
+  Fixture() {
+    Dir = fs::temp_directory_path() / ("lintorra-census-bench-" + std::to_string(::getpid()));
+    const fs::path Folder = Dir / "drawings";
+    const TFolderOfDrawings Made = MakeFolderOfDrawings(Folder, LINTORRA_CORPUS_DIR, Dir, kFiles, 200);
+    for (const std::u16string& Name : Made.Names) Files.push_back(PathJoin(FromPath(Folder), Name));
+    Bytes = Made.Bytes;
+  }
+  ~Fixture() {
+    std::error_code Ec;
+    fs::remove_all(Dir, Ec);
+  }
 };
 
 Fixture& TheFixture() {
-  static Fixture F = [] {
-    Fixture X;
-    TCorpusFiles Corpus = CorpusFiles(LINTORRA_CORPUS_DIR);
-    X.files = std::move(Corpus.Paths);
-    X.bytes = Corpus.Bytes;
-    if (X.files.empty()) {
-      X.scratch = fs::temp_directory_path() / ("lintorra-census-bench-" + std::to_string(::getpid()));
-      fs::create_directories(X.scratch);
-      const fs::path P = synthetic::MakeDrawing(X.scratch, 200'000);
-      X.files.push_back(FromPath(P));
-      X.bytes = fs::file_size(P);
-    }
-    return X;
-  }();
+  static Fixture F;
   return F;
 }
 
@@ -52,8 +53,8 @@ void BM_LoadOnly(benchmark::State& State) {
   Fixture& F = TheFixture();
   TDrawingLoader L;
   for (auto _ : State)
-    for (const std::u16string& P : F.files) benchmark::DoNotOptimize(L.Load(P));
-  State.SetBytesProcessed(static_cast<std::int64_t>(State.iterations() * F.bytes));
+    for (const std::u16string& P : F.Files) benchmark::DoNotOptimize(L.Load(P));
+  State.SetBytesProcessed(static_cast<std::int64_t>(State.iterations() * F.Bytes));
 }
 
 void BM_LoadAndCensus(benchmark::State& State) {
@@ -61,10 +62,10 @@ void BM_LoadAndCensus(benchmark::State& State) {
   TDrawingLoader L;
   TPenCensus Total;
   for (auto _ : State)
-    for (const std::u16string& P : F.files)
+    for (const std::u16string& P : F.Files)
       if (L.Load(P) == TFileProblem::None) Total.Add(L.Visit([](const auto& Doc) { return CensusOf(Doc); }));
   benchmark::DoNotOptimize(Total);
-  State.SetBytesProcessed(static_cast<std::int64_t>(State.iterations() * F.bytes));
+  State.SetBytesProcessed(static_cast<std::int64_t>(State.iterations() * F.Bytes));
 }
 
 }  // namespace
@@ -76,10 +77,11 @@ int main(int argc, char** argv) {
   JwwTypeInit();
   benchmark::Initialize(&argc, argv);
   const Fixture& F = TheFixture();
-  std::printf("%zu files, %.1f MB\n", F.files.size(), F.bytes / 1e6);
-  benchmark::RunSpecifiedBenchmarks();
+  std::printf("a folder of %zu drawings, %.1f MB\n", F.Files.size(), F.Bytes / 1e6);
+  PrintMachine();
+  RatioReporter Reporter(::isatty(STDOUT_FILENO) != 0);
+  benchmark::RunSpecifiedBenchmarks(&Reporter);
+  Reporter.PrintRatios(kBaseline, "loading the files");
   benchmark::Shutdown();
-  std::error_code Ec;
-  if (!F.scratch.empty()) fs::remove_all(F.scratch, Ec);
   return 0;
 }

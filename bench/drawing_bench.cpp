@@ -37,19 +37,19 @@ using synthetic::MakeDrawing;
 constexpr const char* kBaseline = "BM_SyncedCopy";
 
 struct Fixture {
-  fs::path dir, drawing, copy, saved;
-  std::uint64_t size = 0;
+  fs::path Dir, Drawing, Copy, Saved;
+  std::uint64_t Size = 0;
 };
 
 Fixture& TheFixture() {
   static Fixture F = [] {
     Fixture X;
-    X.dir = fs::temp_directory_path() / ("lintorra-bench-" + std::to_string(::getpid()));
-    fs::create_directories(X.dir);
-    X.drawing = MakeDrawing(X.dir, 1'000'000);
-    X.copy = X.dir / "copy.jww";
-    X.saved = X.dir / "saved.jww";
-    X.size = fs::file_size(X.drawing);
+    X.Dir = fs::temp_directory_path() / ("lintorra-bench-" + std::to_string(::getpid()));
+    fs::create_directories(X.Dir);
+    X.Drawing = MakeDrawing(X.Dir, 1'000'000);
+    X.Copy = X.Dir / "copy.jww";
+    X.Saved = X.Dir / "saved.jww";
+    X.Size = fs::file_size(X.Drawing);
     return X;
   }();
   return F;
@@ -77,13 +77,13 @@ bool ConvertOnce(TJwwData& D, const fs::path& In, const fs::path& Out) {
 }
 
 void SetBytes(benchmark::State& State, const Fixture& F) {
-  State.SetBytesProcessed(static_cast<std::int64_t>(State.iterations() * F.size));
+  State.SetBytesProcessed(static_cast<std::int64_t>(State.iterations() * F.Size));
 }
 
 void BM_SyncedCopy(benchmark::State& State) {
   Fixture& F = TheFixture();
   for (auto _ : State)
-    if (!SyncedCopy(F.drawing, F.copy)) State.SkipWithError("copy failed");
+    if (!SyncedCopy(F.Drawing, F.Copy)) State.SkipWithError("copy failed");
   SetBytes(State, F);
 }
 
@@ -91,17 +91,17 @@ void BM_Load(benchmark::State& State) {
   Fixture& F = TheFixture();
   TJwwData D;
   for (auto _ : State)
-    if (!D.FileIn(FromPath(F.drawing))) State.SkipWithError("load failed");
+    if (!D.FileIn(FromPath(F.Drawing))) State.SkipWithError("load failed");
   SetBytes(State, F);
 }
 
 void BM_Save(benchmark::State& State) {
   Fixture& F = TheFixture();
   TJwwData D;
-  D.FileIn(FromPath(F.drawing));
+  D.FileIn(FromPath(F.Drawing));
   D.SetFileOutOption(kOutUtf16);
   for (auto _ : State)
-    if (!D.FileOut(FromPath(F.saved), kVersion)) State.SkipWithError("save failed");
+    if (!D.FileOut(FromPath(F.Saved), kVersion)) State.SkipWithError("save failed");
   SetBytes(State, F);
 }
 
@@ -111,7 +111,7 @@ void BM_LoadConvertSave(benchmark::State& State) {
   Fixture& F = TheFixture();
   TJwwData D;
   for (auto _ : State)
-    if (!ConvertOnce(D, F.drawing, F.saved)) State.SkipWithError("conversion failed");
+    if (!ConvertOnce(D, F.Drawing, F.Saved)) State.SkipWithError("conversion failed");
   SetBytes(State, F);
 }
 
@@ -143,16 +143,16 @@ int main(int argc, char** argv) {
   }
   benchmark::Initialize(&argc, argv);
   Fixture& F = TheFixture();
-  std::printf("synthetic drawing: %.1f MB\n", F.size / 1e6);
+  std::printf("synthetic drawing: %.1f MB\n", F.Size / 1e6);
   PrintMachine();
   RatioReporter Reporter(::isatty(STDOUT_FILENO) != 0);
   benchmark::RunSpecifiedBenchmarks(&Reporter);
   Reporter.PrintRatios(kBaseline, "a synced copy of the file");
-  const long Peak = PeakMemoryOfRun({"/proc/self/exe", "--convert-once", F.drawing.string(), F.saved.string()});
+  const long Peak = PeakMemoryOfRun({"/proc/self/exe", "--convert-once", F.Drawing.string(), F.Saved.string()});
   std::printf("peak memory of one load, convert and save: %.1f MB (%.2f x the file size)\n", Peak / 1e6,
-              static_cast<double>(Peak) / static_cast<double>(F.size));
+              static_cast<double>(Peak) / static_cast<double>(F.Size));
   benchmark::Shutdown();
   std::error_code Ec;
-  fs::remove_all(F.dir, Ec);
+  fs::remove_all(F.Dir, Ec);
   return 0;
 }

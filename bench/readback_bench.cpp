@@ -25,24 +25,24 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Fixture {
-  fs::path scratch, work, out;
-  std::u16string synthetic;
-  std::uint64_t syntheticBytes = 0;
-  TCorpusFiles corpus;
+  fs::path Scratch, Work, Out;
+  std::u16string Synthetic;
+  std::uint64_t SyntheticBytes = 0;
+  TCorpusFiles Corpus;
 };
 
 Fixture& TheFixture() {
   static Fixture F = [] {
     Fixture X;
-    X.scratch = fs::temp_directory_path() / ("lintorra-readback-bench-" + std::to_string(::getpid()));
-    X.work = X.scratch / "work";
-    X.out = X.scratch / "out";
-    fs::create_directories(X.work);
-    fs::create_directories(X.out);
-    const fs::path Drawing = synthetic::MakeDrawing(X.scratch, 1'000'000);
-    X.synthetic = FromPath(Drawing);
-    X.syntheticBytes = fs::file_size(Drawing);
-    X.corpus = CorpusFiles(LINTORRA_CORPUS_DIR);
+    X.Scratch = fs::temp_directory_path() / ("lintorra-readback-bench-" + std::to_string(::getpid()));
+    X.Work = X.Scratch / "work";
+    X.Out = X.Scratch / "out";
+    fs::create_directories(X.Work);
+    fs::create_directories(X.Out);
+    const fs::path Drawing = synthetic::MakeDrawing(X.Scratch, 1'000'000);
+    X.Synthetic = FromPath(Drawing);
+    X.SyntheticBytes = fs::file_size(Drawing);
+    X.Corpus = CorpusFiles(LINTORRA_CORPUS_DIR);
     return X;
   }();
   return F;
@@ -59,7 +59,7 @@ TConvSettings Settings() {
 
 // Converts one file as the batch run does; false when it did not convert.
 bool Convert(TJwwData& JWW, TJwsData& JWS, const TConvSettings& S, const std::u16string& Source, TSaveCheck Check) {
-  const fs::path Out = TheFixture().out / ToPath(FileNameOnly(Source));
+  const fs::path Out = TheFixture().Out / ToPath(FileNameOnly(Source));
   const std::u16string Dest = FromPath(Out);
   const TConvResult R = FileExtLower(Source) == u".jws" ? ConvJwsIndividual(JWS, S, Source, Dest, Check)
                                                         : ConvJwwIndividual(JWW, S, Source, Dest, Check);
@@ -71,7 +71,7 @@ TSaveCheck CheckOf(const benchmark::State& State) {
 }
 
 void PrepareDocuments(TJwwData& JWW, TJwsData& JWS) {
-  JWW.BindImageFolder = JWS.BindImageFolder = FromPath(TheFixture().work) + u"/";
+  JWW.BindImageFolder = JWS.BindImageFolder = FromPath(TheFixture().Work) + u"/";
   JWW.BindImageExp = JWW.BindImageExr = true;
 }
 
@@ -82,13 +82,13 @@ void BM_ConvertSynthetic(benchmark::State& State) {
   PrepareDocuments(JWW, JWS);
   const TConvSettings S = Settings();
   for (auto _ : State)
-    if (!Convert(JWW, JWS, S, F.synthetic, CheckOf(State))) State.SkipWithError("not converted");
-  State.SetBytesProcessed(static_cast<std::int64_t>(State.iterations() * F.syntheticBytes));
+    if (!Convert(JWW, JWS, S, F.Synthetic, CheckOf(State))) State.SkipWithError("not converted");
+  State.SetBytesProcessed(static_cast<std::int64_t>(State.iterations() * F.SyntheticBytes));
 }
 
 void BM_ConvertCorpus(benchmark::State& State) {
   Fixture& F = TheFixture();
-  if (F.corpus.Paths.empty()) {
+  if (F.Corpus.Paths.empty()) {
     State.SkipWithError("no corpus folder");
     return;
   }
@@ -98,9 +98,9 @@ void BM_ConvertCorpus(benchmark::State& State) {
   const TConvSettings S = Settings();
   int Failed = 0;
   for (auto _ : State)
-    for (const std::u16string& P : F.corpus.Paths) Failed += Convert(JWW, JWS, S, P, CheckOf(State)) ? 0 : 1;
+    for (const std::u16string& P : F.Corpus.Paths) Failed += Convert(JWW, JWS, S, P, CheckOf(State)) ? 0 : 1;
   State.counters["not_converted"] = benchmark::Counter(Failed, benchmark::Counter::kAvgIterations);
-  State.SetBytesProcessed(static_cast<std::int64_t>(State.iterations() * F.corpus.Bytes));
+  State.SetBytesProcessed(static_cast<std::int64_t>(State.iterations() * F.Corpus.Bytes));
 }
 
 }  // namespace
@@ -112,11 +112,11 @@ int main(int argc, char** argv) {
   JwwTypeInit();
   benchmark::Initialize(&argc, argv);
   const Fixture& F = TheFixture();
-  std::printf("synthetic drawing: %.1f MB; corpus: %zu files, %.1f MB\n", F.syntheticBytes / 1e6, F.corpus.Paths.size(),
-              F.corpus.Bytes / 1e6);
+  std::printf("synthetic drawing: %.1f MB; corpus: %zu files, %.1f MB\n", F.SyntheticBytes / 1e6, F.Corpus.Paths.size(),
+              F.Corpus.Bytes / 1e6);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   std::error_code Ec;
-  fs::remove_all(F.scratch, Ec);
+  fs::remove_all(F.Scratch, Ec);
   return 0;
 }

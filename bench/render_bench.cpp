@@ -30,17 +30,17 @@ namespace fs = std::filesystem;
 constexpr int kWidth = 2000;
 
 struct Fixture {
-  fs::path dir, drawing;
-  std::unique_ptr<TJwwData> doc = std::make_unique<TJwwData>();
+  fs::path Dir, Drawing;
+  std::unique_ptr<TJwwData> Doc = std::make_unique<TJwwData>();
 };
 
 Fixture& TheFixture() {
   static Fixture F = [] {
     Fixture X;
-    X.dir = fs::temp_directory_path() / ("lintorra-render-bench-" + std::to_string(::getpid()));
-    fs::create_directories(X.dir);
-    X.drawing = synthetic::MakeDrawing(X.dir, 1'000'000);
-    X.doc->FileIn(FromPath(X.drawing));
+    X.Dir = fs::temp_directory_path() / ("lintorra-render-bench-" + std::to_string(::getpid()));
+    fs::create_directories(X.Dir);
+    X.Drawing = synthetic::MakeDrawing(X.Dir, 1'000'000);
+    X.Doc->FileIn(FromPath(X.Drawing));
     return X;
   }();
   return F;
@@ -50,13 +50,13 @@ void BM_Load(benchmark::State& State) {
   Fixture& F = TheFixture();
   TJwwData D;
   for (auto _ : State)
-    if (!D.FileIn(FromPath(F.drawing))) State.SkipWithError("load failed");
+    if (!D.FileIn(FromPath(F.Drawing))) State.SkipWithError("load failed");
 }
 
 void BM_Render(benchmark::State& State) {
   Fixture& F = TheFixture();
   for (auto _ : State) {
-    const TDrawingRenderer R(*F.doc, {});
+    const TDrawingRenderer R(*F.Doc, {});
     benchmark::DoNotOptimize(RenderImage(R, kWidth));
   }
 }
@@ -64,7 +64,7 @@ void BM_Render(benchmark::State& State) {
 void BM_RenderPng(benchmark::State& State) {
   Fixture& F = TheFixture();
   for (auto _ : State) {
-    const TDrawingRenderer R(*F.doc, {});
+    const TDrawingRenderer R(*F.Doc, {});
     benchmark::DoNotOptimize(PngBytes(R, kWidth));
   }
 }
@@ -120,13 +120,13 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   Fixture& F = TheFixture();
   benchmark::RunSpecifiedBenchmarks();
-  const long Load = PeakMemory(F.drawing, false);
-  const long Render = PeakMemory(F.drawing, true);
+  const long Load = PeakMemory(F.Drawing, false);
+  const long Render = PeakMemory(F.Drawing, true);
   std::printf("peak memory: load %.1f MB, load and %d-pixel PNG %.1f MB (%.2f x)\n", Load / 1e6, kWidth, Render / 1e6,
               static_cast<double>(Render) / static_cast<double>(Load));
   benchmark::Shutdown();
-  F.doc.reset();
+  F.Doc.reset();
   std::error_code Ec;
-  fs::remove_all(F.dir, Ec);
+  fs::remove_all(F.Dir, Ec);
   return 0;
 }
