@@ -16,8 +16,8 @@
 #include <utility>
 
 #include "ui/CsvSave.h"
-#include "ui/UiFonts.h"
 #include "ui/QtText.h"
+#include "ui/UiFonts.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
-#include "ui/ResultWindow.h"
 #include "ui/QtText.h"
+#include "ui/ResultWindow.h"
 
 namespace {
 
