@@ -611,7 +611,11 @@ void TForm1::FileListMake(const std::u16string& Folder) {
   StopTimer();
   SetStatus(kStatusSearching);
   ListView1->setRowCount(0);
-  ListView1->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
+  // A rebuilt list comes in name order; the sort state says so, so that the
+  // next click on a header flips from there, as its indicator shows.
+  Sort1_ = 0;
+  Sort2_ = 0;
+  ListView1->horizontalHeader()->setSortIndicator(Sort1_, Qt::AscendingOrder);
   if (!IsFolder(Folder)) {
     // Nothing is searched until a folder is chosen.
     SetStatus(StripBlanks(Folder).empty() ? kMsgNoSource : kMsgSourceMissing);

@@ -397,15 +397,24 @@ class MainWindowTest : public QObject {
         {kSizeColumnIndex, Qt::AscendingOrder},
         {0, Qt::DescendingOrder},
         {3, Qt::AscendingOrder},
+        {kSizeColumnIndex, Qt::DescendingOrder},
     };
     for (const auto& [Column, Order] : Clicks) {
       ClickHeader(List, Column);
       QCOMPARE(Header->sortIndicatorSection(), Column);
       QCOMPARE(Header->sortIndicatorOrder(), Order);
     }
-    QTest::keyClick(Form1->ComboBox1, Qt::Key_Down);  // another filter rebuilds the list
+    // Another filter and back rebuild the list twice.
+    QTest::keyClick(Form1->ComboBox1, Qt::Key_Down);
+    QTest::keyClick(Form1->ComboBox1, Qt::Key_Up);
     QCOMPARE(Header->sortIndicatorSection(), 0);
     QCOMPARE(Header->sortIndicatorOrder(), Qt::AscendingOrder);
+    QCOMPARE(Captions(List), (QStringList{"nine.txt", "ten.txt"}));
+    // The list is in name order as its indicator says: a click on the name
+    // turns it round.
+    ClickHeader(List, 0);
+    QCOMPARE(Header->sortIndicatorOrder(), Qt::DescendingOrder);
+    QCOMPARE(Captions(List), (QStringList{"ten.txt", "nine.txt"}));
   }
 
   void headerClicksSortAndFlipDirection() {
