@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BaselineRatios.h"
 #include "bench/PeakMemory.h"
 #include "bench/SyntheticDrawing.h"
 #include "display/DrawingRenderer.h"
@@ -119,7 +120,10 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--render-once") == 0) return HandPeakMemoryOver(Once(argv[2], true));
   benchmark::Initialize(&argc, argv);
   Fixture& F = TheFixture();
-  benchmark::RunSpecifiedBenchmarks();
+  PrintMachine();
+  RatioReporter Reporter(::isatty(STDOUT_FILENO) != 0);
+  benchmark::RunSpecifiedBenchmarks(&Reporter);
+  Reporter.PrintRatios("BM_Load", "loading the drawing");
   const long Load = PeakMemory(F.Drawing, false);
   const long Render = PeakMemory(F.Drawing, true);
   std::printf("peak memory: load %.1f MB, load and %d-pixel PNG %.1f MB (%.2f x)\n", Load / 1e6, kWidth, Render / 1e6,
