@@ -73,7 +73,7 @@ class ListReader {
       const std::string Name = ReadClassName();
       const int Kind = KindOfClassName(Name);
       if (Kind == 0) UnknownClass(Name);
-      Classes_[Running_++] = Kind;
+      Classes_.push_back({Running_++, Kind});
       return Kind;
     }
     if (T == 0x7FFF) {
@@ -90,7 +90,7 @@ class ListReader {
     R_.Get(T);
     if (T == 0xFFFF) {
       ReadClassName();
-      Classes_[Running_++] = kBlockDef;
+      Classes_.push_back({Running_++, kBlockDef});
     } else if (T == 0x7FFF) {
       std::uint32_t V = 0;
       R_.Get(V);
@@ -131,8 +131,9 @@ class ListReader {
   }
 
   int KindOfClass(std::uint32_t Index) const {
-    const auto It = Classes_.find(Index);
-    return It != Classes_.end() && It->second != kBlockDef ? It->second : 0;
+    const auto It = std::lower_bound(Classes_.begin(), Classes_.end(), Index,
+                                     [](const TClassEntry& E, std::uint32_t I) { return E.Index < I; });
+    return It != Classes_.end() && It->Index == Index && It->Kind != kBlockDef ? It->Kind : 0;
   }
 
   // Appends a record; one whose checked part delivers nothing is dropped.
@@ -159,7 +160,13 @@ class ListReader {
   ArchiveIn& In_;
   ByteReader& R_;
   RecordIn Records_;
-  std::unordered_map<std::uint32_t, int> Classes_;  // class index -> kind
+  // The classes declared so far with the object index each took: in
+  // ascending order of index, as the running index only grows.
+  struct TClassEntry {
+    std::uint32_t Index;
+    int Kind;
+  };
+  std::vector<TClassEntry> Classes_;
   std::uint32_t Running_ = 1;
   TJwFault EndsEarly_ = TJwFault::EntityListEndsEarly;  // the list being read ends early
   bool ClassNameCut_ = false;                           // the data ended inside the last class name
