@@ -272,7 +272,9 @@ TEST_F(ConvertCommandTest, ReadOnlyDestination) {
   const fs::path ReadOnly = Dir_ / "ro";
   faultfixtures::Tmpfs Disk(ReadOnly, MS_RDONLY, "size=64k");
   if (!Disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
+  const auto Source = ReadFileBytes(Src() / "a.jww");
   const Result R = RunCli({"--json", "--settings", SetFile(), Src().string(), ReadOnly.string(), "a.jww"}, Scratch_);
+  EXPECT_EQ(ReadFileBytes(Src() / "a.jww"), Source);
   EXPECT_EQ(R.Exit, 3);
   const auto Lines = JsonLines(R.Out);
   ASSERT_EQ(Lines.size(), 2u) << R.Out;
