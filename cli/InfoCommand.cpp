@@ -112,8 +112,9 @@ int RunInfo(const InfoOptions& O) {
 
 void AddInfoCommand(CLI::App& App, int& ExitCode) {
   auto O = std::make_shared<InfoOptions>();
-  CLI::App* Cmd = App.add_subcommand(
-      "info", "Show type, version and memo of Jw_cad files; exits 1 when a file is not recognised or does not load");
+  CLI::App* Cmd = App.add_subcommand("info",
+                                     "Show type, version and memo of Jw_cad files; exits 1 when a file is not "
+                                     "recognised or, with --full, does not load");
   Cmd->add_option("FILE", O->Files, "Files to inspect")->required();
   Cmd->add_flag("--json", O->Json, "One JSON object per file and line");
   Cmd->add_flag("--full", O->Full, "Also load the whole drawing: entities, block definitions, bound images");
