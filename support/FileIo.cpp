@@ -18,6 +18,9 @@ namespace {
 constexpr std::size_t kCopyChunk = 1 << 16;
 // How many new bytes a FileSink lets gather before it starts writing them out.
 constexpr std::uint64_t kWriteBehind = std::uint64_t{4} << 20;
+// The blocks a WriteBehindSink hands to its writer, and how many may wait.
+constexpr std::size_t kBehindBlock = std::size_t{256} << 10;
+constexpr std::size_t kBehindBlocksWaiting = 4;
 
 std::function<int(FileStep)>& FaultHook() {
   static std::function<int(FileStep)> Hook;
@@ -111,13 +114,14 @@ bool WriteAndRename(int DirFd, const std::string& Name, const std::function<bool
   std::string Tmp;
   FileHandle F = CreateTempBeside(DirFd, Name, Tmp);
   if (!Error.Note(F.Valid())) return false;
-  FileSink Sink(F.Get());
+  WriteBehindSink Sink(F.Get());
   bool Ok;
   try {
     Ok = Body(Sink);
   } catch (...) {
     Ok = false;
   }
+  Ok = Sink.Finish() && Ok;
   Ok = Error.Note(Ok, Sink.Error());
   Ok = Ok && Error.Note(Step(FileStep::Sync, [&] { return ::fsync(F.Get()) == 0; }));
   Ok = Error.Note(Step(FileStep::Close, [&] { return F.Close(); })) && Ok;
@@ -225,6 +229,76 @@ bool FileSink::Put(const std::uint8_t* Data, std::size_t N) {
     WriteOut_ = Written_;
   }
   return true;
+}
+
+// The first block grows with what is put, so that a small file costs no
+// block of its own size.
+WriteBehindSink::WriteBehindSink(int Fd) : File_(Fd) {}
+
+WriteBehindSink::~WriteBehindSink() { Finish(); }
+
+bool WriteBehindSink::Put(const std::uint8_t* Data, std::size_t N) {
+  while (N > 0) {
+    if (Failed_) return false;
+    const std::size_t K = std::min(N, kBehindBlock - Block_.size());
+    Block_.insert(Block_.end(), Data, Data + K);
+    Data += K;
+    N -= K;
+    if (Block_.size() == kBehindBlock) HandOver();
+  }
+  return !Failed_;
+}
+
+void WriteBehindSink::HandOver() {
+  std::unique_lock Lock(Mutex_);
+  Changed_.wait(Lock, [this] { return Queue_.size() < kBehindBlocksWaiting; });
+  Queue_.push_back(std::move(Block_));
+  if (!Spare_.empty()) {
+    Block_ = std::move(Spare_.back());
+    Spare_.pop_back();
+  }
+  Block_.clear();
+  Lock.unlock();
+  Changed_.notify_all();
+  if (!Writer_.joinable()) Writer_ = std::thread([this] { WriteQueued(); });
+}
+
+void WriteBehindSink::WriteQueued() {
+  std::unique_lock Lock(Mutex_);
+  for (;;) {
+    Changed_.wait(Lock, [this] { return Closing_ || !Queue_.empty(); });
+    if (Queue_.empty()) return;
+    std::vector<std::uint8_t> Block = std::move(Queue_.front());
+    Queue_.pop_front();
+    Lock.unlock();
+    WriteBlock(Block);
+    Lock.lock();
+    Spare_.push_back(std::move(Block));
+    Changed_.notify_all();
+  }
+}
+
+bool WriteBehindSink::WriteBlock(const std::vector<std::uint8_t>& Block) {
+  // After a failure nothing more is written: the file is given up.
+  if (Failed_ || File_.Put(Block.data(), Block.size())) return !Failed_;
+  Failed_ = true;
+  return false;
+}
+
+bool WriteBehindSink::Finish() {
+  if (Writer_.joinable()) {
+    {
+      const std::lock_guard Lock(Mutex_);
+      Closing_ = true;
+    }
+    Changed_.notify_all();
+    Writer_.join();
+  }
+  if (!Block_.empty()) {
+    WriteBlock(Block_);
+    Block_.clear();
+  }
+  return !Failed_;
 }
 
 bool WriteFileReplacing(std::u16string_view Path, const std::function<bool(ByteSink&)>& Body, OnFailure OnFailure) {

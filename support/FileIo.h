@@ -6,11 +6,17 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <mutex>
 #include <span>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 // Owns a file descriptor and closes it when it goes.
 class FileHandle {
@@ -86,6 +92,40 @@ class FileSink : public ByteSink {
   std::uint64_t Written_ = 0;   // bytes put so far
   std::uint64_t WriteOut_ = 0;  // bytes whose writing out has been started
   int Error_ = 0;
+};
+
+// A FileSink whose writes run on a thread of their own once the bytes fill
+// a block, so that the caller makes the next bytes while the system copies
+// the last ones into the file; a file of less than a block is written by
+// Finish, without a thread. At most a few blocks wait at a time. A failed
+// write fails the Puts that come after it and Finish.
+class WriteBehindSink : public ByteSink {
+ public:
+  explicit WriteBehindSink(int Fd);
+  ~WriteBehindSink() override;
+  WriteBehindSink(const WriteBehindSink&) = delete;
+  WriteBehindSink& operator=(const WriteBehindSink&) = delete;
+  bool Put(const std::uint8_t* Data, std::size_t N) override;
+  // Writes what is left and waits for every write; false when one failed.
+  bool Finish();
+  // The system's error number of the first write that failed, else 0; read
+  // it after Finish.
+  int Error() const { return File_.Error(); }
+
+ private:
+  void HandOver();  // queues the block being filled
+  void WriteQueued();
+  bool WriteBlock(const std::vector<std::uint8_t>& Block);
+
+  FileSink File_;  // written by the writer thread alone while it runs
+  std::vector<std::uint8_t> Block_;
+  std::mutex Mutex_;
+  std::condition_variable Changed_;
+  std::deque<std::vector<std::uint8_t>> Queue_;   // blocks to write, in order
+  std::vector<std::vector<std::uint8_t>> Spare_;  // written blocks, for reuse
+  bool Closing_ = false;
+  std::atomic<bool> Failed_{false};
+  std::thread Writer_;
 };
 
 // What WriteFileReplacing does with an older file at the destination when

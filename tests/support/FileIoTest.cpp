@@ -174,4 +174,45 @@ TEST(WriteFileReplacing, ABodyThatThrowsFailsTheSave) {
   EXPECT_EQ(fs::directory_iterator(Dir.path())->path(), Dir / "a.set");
 }
 
+// Files of many megabytes are written behind the body, on a thread of their
+// own: every byte lands in order, whatever the sizes of the puts, and a
+// write that fails midway fails the save with its error and leaves nothing.
+TEST(WriteFileReplacing, LargeFilesWrittenBehindTheBody) {
+  TempDir Dir;
+  const auto Target = Dir / "big.jww";
+  auto Pattern = [](std::size_t I) { return static_cast<std::uint8_t>(I * 131 + I / 977); };
+  // Puts of 1, 3 and 65536 bytes and one of several megabytes at once.
+  const std::size_t Pieces[] = {1, 3, 65536, 5u << 20, 65536, 7};
+  std::size_t Total = 0;
+  for (std::size_t N : Pieces) Total += N;
+  auto Body = [&](ByteSink& S) {
+    std::vector<std::uint8_t> Buffer;
+    std::size_t At = 0;
+    for (std::size_t N : Pieces) {
+      Buffer.resize(N);
+      for (std::size_t I = 0; I < N; ++I) Buffer[I] = Pattern(At + I);
+      At += N;
+      if (!S.Put(Buffer.data(), N)) return false;
+    }
+    return true;
+  };
+  ASSERT_TRUE(WriteFileReplacing(U16(Target), Body));
+  const std::vector<std::uint8_t> Written = ReadFileBytes(Target);
+  ASSERT_EQ(Written.size(), Total);
+  for (std::size_t I = 0; I < Total; ++I)
+    if (Written[I] != Pattern(I)) FAIL() << "byte " << I << " differs";
+
+  for (const int FailingWrite : {1, 4}) {
+    SCOPED_TRACE(FailingWrite);
+    int Writes = 0;
+    SetFileStepFaultHook([&](FileStep S) { return S == FileStep::Write && ++Writes == FailingWrite ? EIO : 0; });
+    errno = 0;
+    EXPECT_FALSE(WriteFileReplacing(U16(Target), Body));
+    EXPECT_EQ(errno, EIO);
+    SetFileStepFaultHook({});
+    EXPECT_TRUE(fs::is_empty(Dir.path())) << "no file and no temporary file are left";
+    ASSERT_TRUE(WriteFileReplacing(U16(Target), Body));
+  }
+}
+
 }  // namespace
