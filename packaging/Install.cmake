@@ -66,22 +66,17 @@ if(LINTORRA_UI)
                  ${LINTORRA_PACKAGING_DIR}/${LINTORRA_APP_ID}.metainfo.xml @ONLY)
   install(FILES ${LINTORRA_PACKAGING_DIR}/${LINTORRA_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
-  # The icon: the drawing itself, and the sizes a menu shows rendered from it.
-  set(LINTORRA_ICON ${CMAKE_CURRENT_LIST_DIR}/lintorra.svg)
+  # The icon: the drawing itself, and the sizes a menu shows rendered from it
+  # (packaging/Icons.cmake).
   set(LINTORRA_ICON_DIR ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
   install(FILES ${LINTORRA_ICON} DESTINATION ${LINTORRA_ICON_DIR}/scalable/apps RENAME ${LINTORRA_ICON_NAME}.svg)
-  find_program(RSVG_CONVERT rsvg-convert REQUIRED)
-  foreach(Size 16 22 24 32 48 64 128 256)
-    set(Png ${LINTORRA_PACKAGING_DIR}/icons/${Size}x${Size}/${LINTORRA_ICON_NAME}.png)
-    add_custom_command(
-      OUTPUT ${Png}
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${LINTORRA_PACKAGING_DIR}/icons/${Size}x${Size}
-      COMMAND ${RSVG_CONVERT} --width ${Size} --height ${Size} --output ${Png} ${LINTORRA_ICON}
-      DEPENDS ${LINTORRA_ICON}
-      VERBATIM)
-    install(FILES ${Png} DESTINATION ${LINTORRA_ICON_DIR}/${Size}x${Size}/apps)
-    list(APPEND LINTORRA_PACKAGING_OUTPUTS ${Png})
+  foreach(Size ${LINTORRA_ICON_SIZES})
+    install(FILES ${LINTORRA_ICON_PNG_DIR}/${Size}x${Size}/${LINTORRA_ICON_NAME}.png
+            DESTINATION ${LINTORRA_ICON_DIR}/${Size}x${Size}/apps)
   endforeach()
 endif()
 
 add_custom_target(lintorra_packaging_files ALL DEPENDS ${LINTORRA_PACKAGING_OUTPUTS})
+if(LINTORRA_UI)
+  add_dependencies(lintorra_packaging_files lintorra_icons)
+endif()
