@@ -8,6 +8,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -260,7 +261,12 @@ void WriteBehindSink::HandOver() {
   Block_.clear();
   Lock.unlock();
   Changed_.notify_all();
-  if (!Writer_.joinable()) Writer_ = std::thread([this] { WriteQueued(); });
+  if (Writer_.joinable()) return;
+  try {
+    Writer_ = std::thread([this] { WriteQueued(); });
+  } catch (const std::system_error&) {
+    WriteWaiting();  // no thread to be had: the block is written here
+  }
 }
 
 void WriteBehindSink::WriteQueued() {
@@ -268,21 +274,28 @@ void WriteBehindSink::WriteQueued() {
   for (;;) {
     Changed_.wait(Lock, [this] { return Closing_ || !Queue_.empty(); });
     if (Queue_.empty()) return;
-    std::vector<std::uint8_t> Block = std::move(Queue_.front());
-    Queue_.pop_front();
-    Lock.unlock();
-    WriteBlock(Block);
-    Lock.lock();
-    Spare_.push_back(std::move(Block));
-    Changed_.notify_all();
+    WriteFront(Lock);
   }
 }
 
-bool WriteBehindSink::WriteBlock(const std::vector<std::uint8_t>& Block) {
+void WriteBehindSink::WriteWaiting() {
+  std::unique_lock Lock(Mutex_);
+  while (!Queue_.empty()) WriteFront(Lock);
+}
+
+void WriteBehindSink::WriteFront(std::unique_lock<std::mutex>& Lock) {
+  std::vector<std::uint8_t> Block = std::move(Queue_.front());
+  Queue_.pop_front();
+  Lock.unlock();
+  WriteBlock(Block);
+  Lock.lock();
+  Spare_.push_back(std::move(Block));
+  Changed_.notify_all();
+}
+
+void WriteBehindSink::WriteBlock(const std::vector<std::uint8_t>& Block) {
   // After a failure nothing more is written: the file is given up.
-  if (Failed_ || File_.Put(Block.data(), Block.size())) return !Failed_;
-  Failed_ = true;
-  return false;
+  if (!Failed_ && !File_.Put(Block.data(), Block.size())) Failed_ = true;
 }
 
 bool WriteBehindSink::Finish() {

@@ -113,9 +113,11 @@ class WriteBehindSink : public ByteSink {
   int Error() const { return File_.Error(); }
 
  private:
-  void HandOver();  // queues the block being filled
-  void WriteQueued();
-  bool WriteBlock(const std::vector<std::uint8_t>& Block);
+  void HandOver();      // queues the block being filled
+  void WriteQueued();   // the writer thread: the queue until Finish
+  void WriteWaiting();  // the queue as it stands, on the calling thread
+  void WriteFront(std::unique_lock<std::mutex>& Lock);
+  void WriteBlock(const std::vector<std::uint8_t>& Block);
 
   FileSink File_;  // written by the writer thread alone while it runs
   std::vector<std::uint8_t> Block_;
