@@ -396,15 +396,21 @@ TEST(ConvertFile, RaisesTheVersionTheSettingsNeedAndNeverLowersIt) {
   }
 }
 
+// Dimensions change colour 2 to the SXF colour 103, which raises to 4.20.
+TConvSettings DimensionsToSxfColor() {
+  TConvSettings S = IndividualTables();
+  S.ColorMap[2] = 103;
+  S.OptFlags[OptSunpoColorWidth] = 1;
+  S.RecomputeVerRaise();
+  return S;
+}
+
 // The load of a version-3.00 file fills the SXF parts from the dimension's
 // own attribute; raised to 4.20 they are written, converted.
 TEST(ConvJwwIndividual, DimensionOfAVersion300FileRaisedTo420) {
   TempDir Dir;
   WriteJww(Dir / "in.jww", 300, kSourcePen);
-  TConvSettings S = IndividualTables();
-  S.ColorMap[2] = 103;
-  S.OptFlags[OptSunpoColorWidth] = 1;
-  S.RecomputeVerRaise();
+  const TConvSettings S = DimensionsToSxfColor();
   ASSERT_EQ(S.VerRaise, 2);
   TJwwData JWW;
   ASSERT_EQ(ConvJwwIndividual(JWW, S, U16(Dir / "in.jww"), U16(Dir / "out.jww")).Outcome, TConvOutcome::Converted);
@@ -591,13 +597,9 @@ TEST(ConvertAsSaved, HoldsThePensTheSaveWrites) {
     SCOPED_TRACE("a version-3.00 dimension raised to 4.20");
     TempDir Dir;
     WriteJww(Dir / "in.jww", 300, kSourcePen);
-    TConvSettings S = IndividualTables();
-    S.ColorMap[2] = 103;
-    S.OptFlags[OptSunpoColorWidth] = 1;
-    S.RecomputeVerRaise();
     TJwwData D;
     ASSERT_TRUE(D.FileIn(U16(Dir / "in.jww")));
-    ASSERT_EQ(ConvertAsSaved(D, S), TAsSavedStatus::Converted);
+    ASSERT_EQ(ConvertAsSaved(D, DimensionsToSxfColor()), TAsSavedStatus::Converted);
     EXPECT_EQ(D.Enthd.jwVer, 420);
     const TEntJwwSunpo& Dim = D.EntSunpo[0];
     for (const TEntJwwAttr* A : {&Dim.Sen.att, &Dim.Ho1.att, &Dim.Ho2.att}) EXPECT_EQ(*A, Pen(103, 2, 50));
