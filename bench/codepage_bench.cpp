@@ -1,5 +1,5 @@
 // The code-page routines run for every string of a drawing; these measure
-// the plain-ASCII path and the iconv path on strings of typical length.
+// the plain-ASCII path and the table path on strings of typical length.
 #include <benchmark/benchmark.h>
 
 #include "support/Func_2.h"

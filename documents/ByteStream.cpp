@@ -24,7 +24,7 @@ std::optional<ByteReader> ByteReader::OpenFile(std::u16string_view Path) {
   R.File_ = OpenRegularFile(Path, &Info);
   if (!R.File_.Valid()) return std::nullopt;
   R.Total_ = static_cast<std::uint64_t>(Info.st_size);
-  R.Buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(kReadBuffer);
+  R.Buffer_.reset(new std::uint8_t[kReadBuffer]);
   R.Begin_ = R.Cur_ = R.End_ = R.Buffer_.get();
   return R;
 }

@@ -12,8 +12,15 @@ std::string At(std::uint64_t Offset) { return " at offset " + std::to_string(Off
 bool IsNotRegularFile(std::int64_t Errno) { return Errno == EISDIR || Errno == ENXIO; }
 
 std::string SystemErrorText(std::int64_t Errno) {
-  const char* Text = Errno > 0 && Errno < 4096 ? ::strerrordesc_np(static_cast<int>(Errno)) : nullptr;
+  if (Errno <= 0 || Errno >= 4096) return "error " + std::to_string(Errno);
+#if defined(__GLIBC__)
+  // strerror would follow the locale.
+  const char* Text = ::strerrordesc_np(static_cast<int>(Errno));
   return Text ? Text : "error " + std::to_string(Errno);
+#else
+  // The other C libraries describe errors in English only.
+  return std::strerror(static_cast<int>(Errno));
+#endif
 }
 
 std::string Describe(const TJwError& E) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <system_error>
@@ -60,18 +61,16 @@ FileHandle OnlyRegular(FileHandle F, struct stat* Info) {
   return F;
 }
 
-mode_t CreationMode() {
-  const mode_t Mask = ::umask(0);
-  ::umask(Mask);
-  return 0666 & ~Mask;
-}
+// A new file may be read and written by everyone the process's umask lets;
+// the system applies the umask at its creation, so the umask is never read
+// (reading it means setting it, which races with other threads' creations).
+constexpr mode_t kNewFileMode = 0666;
 
-// The permissions of a replaced regular file in the folder DirFd, else the
-// usual ones.
-mode_t ModeFor(int DirFd, const std::string& Name) {
+// The permissions of a replaced regular file in the folder DirFd.
+std::optional<mode_t> ReplacedMode(int DirFd, const std::string& Name) {
   struct stat St {};
   if (::fstatat(DirFd, Name.c_str(), &St, 0) == 0 && S_ISREG(St.st_mode)) return St.st_mode & 07777;
-  return CreationMode();
+  return std::nullopt;
 }
 
 // A fresh hidden file beside Name in the folder DirFd; its name is returned
@@ -82,10 +81,11 @@ FileHandle CreateTempBeside(int DirFd, const std::string& Name, std::string& Tmp
     Tmp = "." + Name.substr(0, 200) + ".lintorra-" + std::to_string(Rng() % 1000000000) + ".tmp";
     FileHandle F;
     Step(FileStep::Create, [&] {
-      F = FileHandle(::openat(DirFd, Tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+      F = FileHandle(::openat(DirFd, Tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode));
       return F.Valid();
     });
-    if (F.Valid()) ::fchmod(F.Get(), ModeFor(DirFd, Name));
+    if (F.Valid())
+      if (const std::optional<mode_t> Mode = ReplacedMode(DirFd, Name)) ::fchmod(F.Get(), *Mode);
     if (F.Valid() || errno != EEXIST) return F;
   }
   return FileHandle();
@@ -162,7 +162,7 @@ FileHandle OpenRegularFile(std::u16string_view Path, struct stat* Info) {
 FileHandle CreateRegularFile(std::u16string_view Path) {
   if (Path.empty()) return FileHandle();
   constexpr int kFlags = O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-  return OnlyRegular(FileHandle(::open(ToPath(Path).c_str(), kFlags, 0666)), nullptr);
+  return OnlyRegular(FileHandle(::open(ToPath(Path).c_str(), kFlags, kNewFileMode)), nullptr);
 }
 
 std::ptrdiff_t ReadFully(int Fd, void* Data, std::size_t N) {
@@ -192,7 +192,7 @@ bool WriteFully(int Fd, const void* Data, std::size_t N) {
 
 TCopyResult CopyBytes(std::uint64_t Limit, const std::function<std::ptrdiff_t(std::uint8_t*, std::size_t)>& Read,
                       const std::function<bool(const std::uint8_t*, std::size_t)>& Write) {
-  const auto Buffer = std::make_unique_for_overwrite<std::uint8_t[]>(kCopyChunk);
+  const std::unique_ptr<std::uint8_t[]> Buffer(new std::uint8_t[kCopyChunk]);
   TCopyResult R;
   while (R.Taken < Limit) {
     const std::ptrdiff_t Got =
@@ -224,9 +224,12 @@ bool FileSink::Put(const std::uint8_t* Data, std::size_t N) {
   }
   Written_ += N;
   if (Written_ - WriteOut_ >= kWriteBehind) {
-    // Only a hint: the sync reports what did not reach the disk.
+    // Only a hint, where the system has it: the sync reports what did not
+    // reach the disk.
+#ifdef SYNC_FILE_RANGE_WRITE
     ::sync_file_range(Fd_, static_cast<off_t>(WriteOut_), static_cast<off_t>(Written_ - WriteOut_),
                       SYNC_FILE_RANGE_WRITE);
+#endif
     WriteOut_ = Written_;
   }
   return true;

@@ -6,6 +6,8 @@
 #include <charconv>
 #include <cmath>
 #include <cwctype>
+#include <locale>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -121,6 +123,21 @@ std::string RealSyntax(std::u16string_view S) {
   return std::string(S.begin() + (S[0] == u'+' ? 1 : 0), S.end());
 }
 
+// Reads the whole of Text (as RealSyntax gives it) independently of the
+// locale's decimal separator: through from_chars where the standard library
+// has it for floating point, else through a stream in the classic locale.
+bool ParseReal(std::string_view Text, long double& Value) {
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+  const auto [End, Err] = std::from_chars(Text.data(), Text.data() + Text.size(), Value);
+  return Err == std::errc() && End == Text.data() + Text.size();
+#else
+  std::istringstream In{std::string(Text)};
+  In.imbue(std::locale::classic());
+  In >> Value;
+  return !In.fail() && In.peek() == std::char_traits<char>::eof();
+#endif
+}
+
 // Separators that end a folder part in the names the system meets.
 bool IsPathSeparator(char16_t C) { return C == u'\\' || C == u'/' || C == u':'; }
 
@@ -226,9 +243,7 @@ long double TextToReal(std::u16string_view S) {
   S = UpToNul(S);
   const std::string A = RealSyntax(S.substr(SkipSpaces(S)));
   long double V = 0;
-  // from_chars is independent of the locale's decimal separator.
-  const auto [End, Err] = std::from_chars(A.data(), A.data() + A.size(), V);
-  return Err == std::errc() && End == A.data() + A.size() ? V : 0.0L;
+  return ParseReal(A, V) ? V : 0.0L;
 }
 
 bool TextToBool(std::u16string_view S) {

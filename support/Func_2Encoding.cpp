@@ -1,130 +1,28 @@
-// Code page 932 (through iconv), UTF-16 byte and UTF-8 conversions.
+// Code page 932, UTF-16 byte and UTF-8 conversions.
 //
 // Every string of a drawing passes through the code-page routines, and most
 // of them are plain ASCII, which code page 932 maps one to one: those never
-// reach iconv. The iconv descriptors stay open per thread, because opening
-// one costs far more than converting a short string.
+// reach the tables.
 #include "support/Func_2.h"
-
-#include <iconv.h>
 
 #include <algorithm>
 #include <bit>
-#include <cerrno>
 #include <cstring>
+
+#include "support/Cp932.h"
 
 namespace {
 
-constexpr const char* kUtf16Native = std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
 constexpr char16_t kReplacementChar = 0xFFFD;
 
 bool IsHighSurrogate(char16_t C) { return C >= 0xD800 && C <= 0xDBFF; }
 bool IsLowSurrogate(char16_t C) { return C >= 0xDC00 && C <= 0xDFFF; }
 
-// First and second bytes of a double-byte character of code page 932.
-bool IsLeadByte(std::uint8_t B) { return (B >= 0x81 && B <= 0x9F) || (B >= 0xE0 && B <= 0xFC); }
-bool IsTrailByte(std::uint8_t B) { return B >= 0x40 && B <= 0xFC && B != 0x7F; }
-
-template <class T>
-bool AllAscii(std::span<const T> S) {
+template <class Range>
+bool AllAscii(const Range& S) {
   unsigned Bits = 0;
-  for (T C : S) Bits |= C;
+  for (auto C : S) Bits |= C;
   return Bits < 0x80;
-}
-
-class Converter {
- public:
-  Converter(const char* To, const char* From) : Cd_(iconv_open(To, From)) {}
-  ~Converter() {
-    if (Ok()) iconv_close(Cd_);
-  }
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
-
-  // iconv's result: (size_t)-1 with errno set when it stopped early. Without
-  // a descriptor every input counts as unconvertible.
-  std::size_t Run(const char*& In, std::size_t& InLeft, char*& Out, std::size_t& OutLeft) {
-    if (!Ok()) {
-      errno = EILSEQ;
-      return static_cast<std::size_t>(-1);
-    }
-    return iconv(Cd_, const_cast<char**>(&In), &InLeft, &Out, &OutLeft);
-  }
-  void Reset() {
-    if (Ok()) iconv(Cd_, nullptr, nullptr, nullptr, nullptr);
-  }
-
- private:
-  bool Ok() const { return Cd_ != reinterpret_cast<iconv_t>(-1); }
-  iconv_t Cd_;
-};
-
-Converter& Cp932Decoder() {
-  thread_local Converter C(kUtf16Native, "CP932");
-  return C;
-}
-
-Converter& Cp932Encoder() {
-  thread_local Converter C("CP932", kUtf16Native);
-  return C;
-}
-
-// Input bytes spanned by a sequence that cannot be converted (at least 1).
-using SkipFn = std::size_t (*)(const char* In, std::size_t InLeft);
-
-// An unassigned double-byte code is one character; anything else one byte.
-std::size_t SkipCp932(const char* In, std::size_t InLeft) {
-  const auto* P = reinterpret_cast<const std::uint8_t*>(In);
-  return InLeft >= 2 && IsLeadByte(P[0]) && IsTrailByte(P[1]) ? 2 : 1;
-}
-
-// A surrogate pair is one character; anything else one code unit.
-std::size_t SkipUtf16(const char* In, std::size_t InLeft) {
-  char16_t U[2] = {};
-  std::memcpy(U, In, std::min<std::size_t>(InLeft, sizeof U));
-  return InLeft >= 4 && IsHighSurrogate(U[0]) && IsLowSurrogate(U[1]) ? 4 : 2;
-}
-
-// Converts Input into Result (replacing its contents). Each sequence that
-// cannot be converted becomes Replacement and the conversion goes on after
-// it. In both directions code page 932 needs at most one output unit per
-// input byte, so the first buffer is normally the only one.
-template <class Out>
-void Transcode(Converter& Cv, std::span<const char> Input, SkipFn Skip, typename Out::value_type Replacement,
-               Out& Result) {
-  using Unit = typename Out::value_type;
-  const char* In = Input.data();
-  std::size_t InLeft = Input.size();
-  std::size_t Done = 0;
-  Result.resize(Input.size() + 1);
-  Cv.Reset();
-  while (InLeft > 0) {
-    char* Base = reinterpret_cast<char*>(Result.data());
-    char* O = Base + Done * sizeof(Unit);
-    std::size_t OutLeft = (Result.size() - Done) * sizeof(Unit);
-    const std::size_t R = Cv.Run(In, InLeft, O, OutLeft);
-    const int Err = errno;
-    Done = static_cast<std::size_t>(O - Base) / sizeof(Unit);
-    if (R != static_cast<std::size_t>(-1)) break;
-    if (Err == E2BIG || Done == Result.size()) {
-      Result.resize(Result.size() * 2);
-      if (Err == E2BIG) continue;
-    }
-    Result[Done++] = Replacement;
-    const std::size_t N = std::min(Skip(In, InLeft), InLeft);
-    In += N;
-    InLeft -= N;
-  }
-  Result.resize(Done);
-}
-
-void EncodeCp932(std::u16string_view S, Bytes& Result) {
-  if (AllAscii(std::span(S))) {
-    Result.assign(S.begin(), S.end());
-    return;
-  }
-  Transcode(Cp932Encoder(), {reinterpret_cast<const char*>(S.data()), S.size() * sizeof(char16_t)}, SkipUtf16,
-            std::uint8_t{'?'}, Result);
 }
 
 void AppendUtf8(std::string& Out, char32_t C) {
@@ -201,12 +99,11 @@ std::u16string AnsiBytesToText(std::span<const std::uint8_t> B) {
   // first zero cuts the text at its first U+0000.
   B = B.first(static_cast<std::size_t>(std::find(B.begin(), B.end(), 0) - B.begin()));
   if (AllAscii(B)) return std::u16string(B.begin(), B.end());
-  std::u16string R;
-  Transcode(Cp932Decoder(), {reinterpret_cast<const char*>(B.data()), B.size()}, SkipCp932, kReplacementChar, R);
-  return R;
+  return DecodeCp932(B);
 }
 
 Bytes TextToAnsiBytes(std::u16string_view S) {
+  if (AllAscii(S)) return Bytes(S.begin(), S.end());
   Bytes R;
   EncodeCp932(S, R);
   return R;
@@ -218,7 +115,7 @@ Bytes TextToAnsiBytesLimited(std::u16string_view S, std::size_t MaxBytes) {
   // Character boundaries can only be found from the start.
   std::size_t End = 0;
   while (End < R.size()) {
-    const std::size_t Len = IsLeadByte(R[End]) && End + 1 < R.size() ? 2 : 1;
+    const std::size_t Len = IsCp932LeadByte(R[End]) && End + 1 < R.size() ? 2 : 1;
     if (End + Len > MaxBytes) break;
     End += Len;
   }

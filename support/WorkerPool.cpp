@@ -1,7 +1,13 @@
 #include "support/WorkerPool.h"
 
+#include <system_error>
+
 TWorkerPool::TWorkerPool(int Workers) {
-  for (int I = 0; I < Workers; ++I) Threads_.emplace_back([this, I] { Work(I); });
+  try {
+    for (int I = 0; I < Workers; ++I) Threads_.emplace_back([this, I] { Work(I); });
+  } catch (const std::system_error&) {
+    // The threads made so far do the work.
+  }
 }
 
 TWorkerPool::~TWorkerPool() {
@@ -16,6 +22,10 @@ TWorkerPool::~TWorkerPool() {
 std::future<void> TWorkerPool::Submit(std::function<void(int Worker)> Job) {
   std::packaged_task<void(int)> Task(std::move(Job));
   std::future<void> Done = Task.get_future();
+  if (Threads_.empty()) {
+    Task(0);
+    return Done;
+  }
   {
     std::lock_guard<std::mutex> L(Lock_);
     Jobs_.push_back(std::move(Task));

@@ -1,7 +1,8 @@
 # Checks that the layers support <- documents <- conversion <- cli, ui only
 # reach downward. Run as cmake -P with
 #   -DSOURCE_DIR=<root>: no file of a layer includes a header of a layer
-#     above it, nor reaches out of its folder with "..";
+#     above it, nor reaches out of its folder with "..", nor a header of one
+#     C library only (the core runs on several);
 #   -DLINKS=<file>: in the link graph written at configure time (lines
 #     "target=dependency,dependency"), no layer reaches itself or a layer
 #     above it, directly or through another library.
@@ -10,6 +11,8 @@ cmake_minimum_required(VERSION 3.25)
 
 set(Layers support documents conversion)
 set(Tops cli ui display export)
+# Headers that some C libraries of the core's platforms lack.
+set(PlatformOnly iconv.h)
 
 # The layers and programs above the layer at position Index.
 function(layers_above Index Result)
@@ -35,6 +38,9 @@ function(check_includes Root)
         string(REGEX MATCH "^[^/]+" Folder "${Header}")
         if(Folder IN_LIST Above OR Header MATCHES "(^|/)\\.\\.(/|$)")
           message(SEND_ERROR "${Name} includes ${Header}, above its layer ${Layer}")
+        endif()
+        if(Header IN_LIST PlatformOnly)
+          message(SEND_ERROR "${Name} includes ${Header}, which not every C library has")
         endif()
       endforeach()
     endforeach()

@@ -1,5 +1,5 @@
 # The layering support <- documents <- conversion <- cli, ui: the sources
-# include only downward, the libraries link only downward, and an upward
+# include only downward (and no header of one C library only), the libraries link only downward, and an upward
 # include does not compile with a layer's include path. Each check is also
 # shown a fault (tests/layers/upward) that it must report.
 set(LAYERS_CHECK ${CMAKE_CURRENT_SOURCE_DIR}/layers/CheckLayers.cmake)
@@ -19,6 +19,9 @@ add_test(NAME layers_links COMMAND ${CMAKE_COMMAND} -DLINKS=${LAYERS_LINKS} -P $
 add_test(NAME layers_includes_fault COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${LAYERS_FAULTS} -P ${LAYERS_CHECK})
 set_tests_properties(layers_includes_fault PROPERTIES
   PASS_REGULAR_EXPRESSION "support/Upward.cpp includes documents/ByteStream.h, above its layer support")
+add_test(NAME layers_platform_fault COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${LAYERS_FAULTS} -P ${LAYERS_CHECK})
+set_tests_properties(layers_platform_fault PROPERTIES
+  PASS_REGULAR_EXPRESSION "documents/GlibcOnly.cpp includes iconv.h, which not every C library has")
 add_test(NAME layers_links_fault COMMAND ${CMAKE_COMMAND} -DLINKS=${LAYERS_FAULTS}/links.txt -P ${LAYERS_CHECK})
 set_tests_properties(layers_links_fault PROPERTIES PASS_REGULAR_EXPRESSION "support links conversion")
 

@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -47,6 +48,23 @@ TEST(WorkerPool, HandsAJobsExceptionToItsFutureAndFinishesTheQueueAtItsEnd) {
   }
   EXPECT_THROW(Failing.get(), std::runtime_error);
   EXPECT_EQ(Ran, 50);
+}
+
+TEST(WorkerPool, WithoutThreadsRunsEachJobOnTheCallerAsWorkerZero) {
+  TWorkerPool Pool(0);
+  EXPECT_EQ(Pool.Workers(), 0);
+  const std::thread::id Caller = std::this_thread::get_id();
+  std::thread::id RanOn;
+  int Worker = -1;
+  std::future<void> Done = Pool.Submit([&](int W) {
+    RanOn = std::this_thread::get_id();
+    Worker = W;
+  });
+  // Done when Submit returns.
+  EXPECT_EQ(Done.wait_for(std::chrono::seconds(0)), std::future_status::ready);
+  EXPECT_EQ(RanOn, Caller);
+  EXPECT_EQ(Worker, 0);
+  EXPECT_THROW(Pool.Submit([](int) { throw std::runtime_error("job failed"); }).get(), std::runtime_error);
 }
 
 }  // namespace
