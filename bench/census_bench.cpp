@@ -63,7 +63,7 @@ void BM_LoadAndCensus(benchmark::State& State) {
   TPenCensus Total;
   for (auto _ : State)
     for (const std::u16string& P : F.Files)
-      if (L.Load(P) == TFileProblem::None) Total.Add(L.Visit([](const auto& Doc) { return CensusOf(Doc); }));
+      if (!L.Load(P)) Total.Add(L.Visit([](const auto& Doc) { return CensusOf(Doc); }));
   benchmark::DoNotOptimize(Total);
   State.SetBytesProcessed(static_cast<std::int64_t>(State.iterations() * F.Bytes));
 }

@@ -18,8 +18,7 @@
 #include "bench/FolderOfDrawings.h"
 #include "bench/SyncedCopy.h"
 #include "conversion/BatchRun.h"
-#include "documents/JwsUnit.h"
-#include "documents/JwwUnit.h"
+#include "conversion/DrawingLoad.h"
 #include "documents/jwwtype.h"
 #include "support/FileIo.h"
 #include "support/Func_2.h"
@@ -68,8 +67,6 @@ class QuietHost : public TBatchRunHost {
   void Beep() override {}
   void FocusDestinationButton() override {}
   void SetStatusText(std::u16string_view) override {}
-  void StopTimer() override {}
-  void StartTimer() override {}
 };
 
 void SetBytes(benchmark::State& State) {
@@ -88,20 +85,16 @@ void BM_SyncedCopies(benchmark::State& State) {
   SetBytes(State);
 }
 
-// A run as lintorra-cli gives it: Jobs workers, each with its documents.
+// A run as lintorra-cli gives it: Jobs workers, each with its loader.
 void BM_Run(benchmark::State& State, int Jobs, TSaveCheck Check) {
   const Fixture& F = TheFixture();
-  std::vector<std::unique_ptr<TJwwData>> Jww;
-  std::vector<std::unique_ptr<TJwsData>> Jws;
-  std::vector<TWorkerDocuments> Workers;
+  std::vector<std::unique_ptr<TDrawingLoader>> Owned;
+  std::vector<TDrawingLoader*> Loaders;
   for (int I = 0; I < Jobs; ++I) {
     const fs::path Work = F.Dir / ("work" + std::to_string(I));
     fs::create_directories(Work);
-    Jww.push_back(std::make_unique<TJwwData>());
-    Jws.push_back(std::make_unique<TJwsData>());
-    Jww.back()->BindImageFolder = Jws.back()->BindImageFolder = FromPath(Work) + u"/";
-    Jww.back()->BindImageExp = Jww.back()->BindImageExr = true;
-    Workers.push_back({*Jww.back(), *Jws.back()});
+    Owned.push_back(std::make_unique<TDrawingLoader>(FromPath(Work) + u"/"));
+    Loaders.push_back(Owned.back().get());
   }
   TConvSettings S;
   for (int Row = 1; Row <= 9; ++Row) S.ColorMap[Row] = ColorOfRow(Row % 9 + 1);
@@ -110,8 +103,7 @@ void BM_Run(benchmark::State& State, int Jobs, TSaveCheck Check) {
     State.PauseTiming();
     F.FreshDest();
     State.ResumeTiming();
-    TBatchRun Run(S, *Jww[0], *Jws[0], Host, Check);
-    if (Jobs > 1) Run.UseWorkers(Workers);
+    TBatchRun Run(S, Loaders, Host, Check);
     const TBatchOutcome O = Run.Run(FromPath(F.Source), FromPath(F.Dest), F.Entries);
     if (O.Converted() != kFiles) State.SkipWithError("a file was not converted");
   }

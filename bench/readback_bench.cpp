@@ -61,9 +61,9 @@ TConvSettings Settings() {
 bool Convert(TJwwData& JWW, TJwsData& JWS, const TConvSettings& S, const std::u16string& Source, TSaveCheck Check) {
   const fs::path Out = TheFixture().Out / ToPath(FileNameOnly(Source));
   const std::u16string Dest = FromPath(Out);
-  const TConvResult R = FileExtLower(Source) == u".jws" ? ConvJwsIndividual(JWS, S, Source, Dest, Check)
-                                                        : ConvJwwIndividual(JWW, S, Source, Dest, Check);
-  return R.Outcome == TConvOutcome::Converted;
+  const TProblem R = FileExtLower(Source) == u".jws" ? ConvJwsIndividual(JWS, S, Source, Dest, Check)
+                                                     : ConvJwwIndividual(JWW, S, Source, Dest, Check);
+  return !R;
 }
 
 TSaveCheck CheckOf(const benchmark::State& State) {

@@ -14,13 +14,13 @@
 
 #include "cli/Commands.h"
 #include "cli/DryRunReport.h"
+#include "cli/PenReport.h"
 #include "cli/SettingsInput.h"
 #include "cli/WorkFolder.h"
 #include "conversion/BatchDryRun.h"
 #include "conversion/BatchRun.h"
+#include "conversion/DrawingLoad.h"
 #include "conversion/SettingsDialogModel.h"
-#include "documents/JwsUnit.h"
-#include "documents/JwwUnit.h"
 #include "support/FolderTree.h"
 #include "support/Func_2.h"
 
@@ -70,8 +70,6 @@ class ConsoleHost : public TBatchRunHost {
   void SetStatusText(std::u16string_view Text) override {
     if (!Text.empty() && !Json_) std::cout << TerminalText(Text) << std::endl;
   }
-  void StopTimer() override {}
-  void StartTimer() override {}
   // Every file that was not converted is named with its reason.
   void FileDone(const TFileOutcome& O) override {
     if (const std::u16string Message = EntryMessage(O); !Message.empty()) PrintMessage(Message);
@@ -81,12 +79,10 @@ class ConsoleHost : public TBatchRunHost {
   }
 
   static nlohmann::ordered_json FileObject(const TFileOutcome& O) {
-    const std::string Reason = EnglishReason(O);
-    return {{"source", ToUtf8(O.Source)},
-            {"destination", PathOrNull(O.Destination)},
-            {"result", ResultWord(O.Result())},
-            {"reason", Reason.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(Reason)},
-            {"backup", PathOrNull(O.Backup)}};
+    nlohmann::ordered_json J = {{"source", ToUtf8(O.Source)}, {"destination", PathOrNull(O.Destination)}};
+    AddProblemJson(J, ResultWord(O.Result()), O.Problem, EnglishReason(O));
+    J["backup"] = PathOrNull(O.Backup);
+    return J;
   }
 
   static nlohmann::ordered_json Summary(const TBatchOutcome& Outcome) {
@@ -107,40 +103,31 @@ std::vector<TBatchEntry> FolderEntries(const std::u16string& Folder) {
   for (const TFileField& F : FileList) Entries.push_back({F.name, true});
   FileListClear();
   std::sort(Entries.begin(), Entries.end(),
-            [](const TBatchEntry& A, const TBatchEntry& B) { return A.Caption < B.Caption; });
+            [](const TBatchEntry& A, const TBatchEntry& B) { return NameOrderLess(A.Caption, B.Caption); });
   return Entries;
 }
 
-// One pair of documents per worker, each extracting its images into a
-// folder of its own inside the working folder.
-class WorkerDocuments {
+// One loader per worker, each extracting its images into a folder of its
+// own inside the working folder.
+class WorkerLoaders {
  public:
-  WorkerDocuments(const std::u16string& WorkFolder, int Jobs) {
+  WorkerLoaders(const std::u16string& WorkFolder, int Jobs) {
     // Without a working folder there is nowhere to make theirs.
     if (WorkFolder.empty()) return;
     for (int I = 0; I < Jobs; ++I) {
       const std::u16string Folder =
           Jobs == 1 ? WorkFolder : WithTrailingDelim(PathJoin(WorkFolder, u"job" + IntToText(I + 1)));
       if (!FolderCreate(Folder)) return;
-      auto& D = Docs_.emplace_back(std::make_unique<Pair>());
-      D->JWW.BindImageFolder = D->JWS.BindImageFolder = Folder;
-      D->JWW.BindImageExp = D->JWW.BindImageExr = true;
+      Owned_.push_back(std::make_unique<TDrawingLoader>(Folder));
+      Loaders_.push_back(Owned_.back().get());
     }
   }
-  bool Ok(int Jobs) const { return static_cast<int>(Docs_.size()) == Jobs; }
-  TWorkerDocuments operator[](std::size_t I) const { return {Docs_[I]->JWW, Docs_[I]->JWS}; }
-  std::vector<TWorkerDocuments> All() const {
-    std::vector<TWorkerDocuments> W;
-    for (std::size_t I = 0; I < Docs_.size(); ++I) W.push_back((*this)[I]);
-    return W;
-  }
+  bool Ok(int Jobs) const { return static_cast<int>(Loaders_.size()) == Jobs; }
+  std::span<TDrawingLoader* const> All() const { return Loaders_; }
 
  private:
-  struct Pair {
-    TJwwData JWW;
-    TJwsData JWS;
-  };
-  std::vector<std::unique_ptr<Pair>> Docs_;
+  std::vector<std::unique_ptr<TDrawingLoader>> Owned_;
+  std::vector<TDrawingLoader*> Loaders_;
 };
 
 // The subfolders of a tree, each run into the same subfolder of the
@@ -176,15 +163,14 @@ int RunConversion(const ConvertOptions& O, TConvSettings& Settings, const std::u
   }
   // Without a working folder the bound images of the drawings would be lost.
   TempWorkFolder Work;
-  const WorkerDocuments Docs(Work.Path(), O.Jobs);
-  if (!Work.Ok() || !Docs.Ok(O.Jobs)) {
+  const WorkerLoaders Loaders(Work.Path(), O.Jobs);
+  if (!Work.Ok() || !Loaders.Ok(O.Jobs)) {
     std::cerr << "lintorra-cli: cannot create a working folder\n";
     return kExitRefused;
   }
   ConsoleHost Host(O.Json);
   const TSaveCheck Check = O.NoVerify ? TSaveCheck::None : TSaveCheck::ReadBack;
-  TBatchRun Run(Settings, Docs[0].JWW, Docs[0].JWS, Host, Check);
-  if (O.Jobs > 1) Run.UseWorkers(Docs.All());
+  TBatchRun Run(Settings, Loaders.All(), Host, Check);
   TBatchOutcome Outcome = Run.Run(Source, Destination, Entries);
   if (!Outcome.Started) return kExitRefused;
   const bool AllRan = !O.Recursive || RunSubfolders(Run, Source, Destination, Outcome);

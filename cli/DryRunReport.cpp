@@ -8,30 +8,25 @@
 
 namespace {
 
-const char* ModeId(const TConvSettings& S) { return S.IsCombinationMode() ? "combination" : "individual"; }
-
 const char* OutcomeId(const TDryRunEntry& E) {
-  if (E.Skipped) return "skipped";
-  return E.WouldConvert() ? "convert" : ProblemId(E.Problem);
+  if (E.Skipped()) return "skipped";
+  return E.WouldConvert() ? "convert" : ProblemId(E.Problem.Kind);
 }
 
 nlohmann::ordered_json EntryJson(const TDryRunEntry& E) {
   nlohmann::ordered_json J;
   J["name"] = ToUtf8(E.Caption);
   J["outcome"] = OutcomeId(E);
-  if (E.Skipped) {
-    J["message"] = ToUtf8(E.Message);
+  AddProblemJson(J, ResultWord(E.Result()), E.Problem, EnglishReason(E.Problem, E.Caption));
+  if (E.Skipped()) {
+    J["message"] = ToUtf8(E.Message());
     return J;
   }
   J["source"] = ToUtf8(E.Source);
   J["destination"] = ToUtf8(E.Destination);
   J["replaces_existing"] = E.ReplacesExisting;
   if (E.ReplacesExisting) J["backup"] = ToUtf8(E.Backup);
-  if (!E.WouldConvert()) {
-    J["reason"] = FileProblemText(E.Problem);
-    if (E.Reason) J["error"] = Describe(E.Reason);
-    return J;
-  }
+  if (!E.WouldConvert()) return J;
   const TDryRun& R = E.Run;
   J["version"] = {{"source", R.SourceVersion}, {"saved", R.SavedVersion}};
   nlohmann::ordered_json Dropped = nlohmann::ordered_json::array();
@@ -49,48 +44,34 @@ nlohmann::ordered_json EntryJson(const TDryRunEntry& E) {
   return J;
 }
 
-struct TTotals {
-  int Convert = 0, Failed = 0, Skipped = 0;
-};
-
-TTotals Totals(const TDryRunBatch& B) {
-  TTotals T;
-  for (const TDryRunEntry& E : B.Entries) {
-    if (E.Skipped) ++T.Skipped;
-    else if (E.WouldConvert()) ++T.Convert;
-    else ++T.Failed;
-  }
-  return T;
-}
-
 void PrintJson(const TDryRunBatch& B, const TConvSettings& S) {
   nlohmann::ordered_json J;
   J["started"] = B.Started;
-  J["mode"] = ModeId(S);
+  J["mode"] = ModeName(S);
   J["ver_raise"] = S.VerRaise;
   J["files"] = nlohmann::ordered_json::array();
   for (const TDryRunEntry& E : B.Entries) J["files"].push_back(EntryJson(E));
-  const TTotals T = Totals(B);
-  J["total"] = {{"counted", B.Count},
+  const TDryRunTotals& T = B.Total;
+  J["total"] = {{"counted", T.Counted()},
                 {"convert", T.Convert},
                 {"failed", T.Failed},
                 {"skipped", T.Skipped},
-                {"records_changed", B.Total.Records()},
-                {"transitions", TransitionsJson(B.Total)}};
+                {"records_changed", T.Transitions.Records()},
+                {"transitions", TransitionsJson(T.Transitions)}};
   std::cout << J.dump(2) << "\n";
 }
 
 void PrintEntry(const TDryRunEntry& E) {
   std::cout << ToUtf8(E.Caption) << ": ";
-  if (E.Skipped) {
+  if (E.Skipped()) {
     std::u16string OneLine;  // the message's line breaks as blanks
-    for (const char16_t C : E.Message)
+    for (const char16_t C : E.Message())
       if (C != u'\r') OneLine += C == u'\n' ? u' ' : C;
     std::cout << "skipped by the run: " << ToUtf8(OneLine) << "\n\n";
     return;
   }
   if (!E.WouldConvert()) {
-    std::cout << "would not be converted: " << FileProblemText(E.Problem, E.Reason) << "\n\n";
+    std::cout << "would not be converted: " << ProblemText(E.Problem) << "\n\n";
     return;
   }
   const TDryRun& R = E.Run;
@@ -108,12 +89,12 @@ void PrintEntry(const TDryRunEntry& E) {
 }
 
 void PrintText(const TDryRunBatch& B, const TConvSettings& S) {
-  std::cout << "Dry run, " << ModeId(S) << " conversion; nothing is written.\n\n";
+  std::cout << "Dry run, " << ModeName(S) << " conversion; nothing is written.\n\n";
   for (const TDryRunEntry& E : B.Entries) PrintEntry(E);
-  const TTotals T = Totals(B);
+  const TDryRunTotals& T = B.Total;
   std::cout << "Total: " << T.Convert << " file(s) would be converted, " << T.Failed << " would fail, " << T.Skipped
-            << " skipped; " << B.Total.Records() << " record(s) change\n";
-  if (!B.Total.Empty()) PrintTransitionsTable(std::cout, B.Total);
+            << " skipped; " << T.Transitions.Records() << " record(s) change\n";
+  if (!T.Transitions.Empty()) PrintTransitionsTable(std::cout, T.Transitions);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cli/Commands.h"
-#include "cli/WorkFolder.h"
+#include "conversion/DrawingLoad.h"
 #include "documents/FileInfo.h"
 #include "documents/JwcUnit.h"
 #include "documents/JwkUnit.h"
@@ -46,14 +46,14 @@ void AddBody(nlohmann::ordered_json& J, const TJwBody& Doc) {
   J["images"] = Images;
 }
 
-template <class TDoc>
-bool LoadFull(TDoc& Doc, const std::u16string& Path, nlohmann::ordered_json& J) {
-  const bool Ok = Doc.FileIn(Path);
-  J["loaded"] = Ok;
-  AddBody(J, Doc);
-  if (!Ok) J["error"] = Describe(Doc.LastError());
-  Doc.DataFree();
-  return Ok;
+// What a whole load finds, or why the file does not load whole.
+bool LoadFull(TDrawingLoader& Loader, const std::u16string& Path, nlohmann::ordered_json& J) {
+  const TProblem P = Loader.Load(Path);
+  J["loaded"] = !P;
+  if (P) J["error"] = ReasonText(P);
+  else Loader.Visit([&](const TJwBody& Doc) { AddBody(J, Doc); });
+  Loader.Clear();
+  return !P;
 }
 
 // Why the header of a file of that kind could not be read.
@@ -82,9 +82,7 @@ int RunInfo(const InfoOptions& O) {
   TJwsData JWS;
   TJwcData JWC;
   TJwkData JWK;
-  TempWorkFolder Work;
-  JWW.BindImageFolder = Work.Path();
-  JWW.BindImageExr = true;  // list the images without extracting them
+  TDrawingLoader Loader;  // lists the images without extracting them
   int ExitCode = 0;
   for (const std::string& File : O.Files) {
     const std::u16string Path = FromNativeName(File);
@@ -99,8 +97,7 @@ int RunInfo(const InfoOptions& O) {
     J["memo"] = ToUtf8(Memo);
     bool Ok = !Version.empty();
     if (!Ok) J["error"] = HeaderError(Kind, JWW, JWS, JWC, JWK);
-    if (O.Full && Ok && Kind == JwFileKind::Jww) Ok = LoadFull(JWW, Path, J);
-    if (O.Full && Ok && Kind == JwFileKind::Jws) Ok = LoadFull(JWS, Path, J);
+    if (O.Full && Ok && (Kind == JwFileKind::Jww || Kind == JwFileKind::Jws)) Ok = LoadFull(Loader, Path, J);
     if (!Ok) ExitCode = 1;
     if (O.Json) std::cout << J.dump() << "\n";
     else PrintText(J);

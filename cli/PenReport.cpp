@@ -90,16 +90,15 @@ const char* KindId(TPenKind Kind) {
   return "";
 }
 
-const char* ProblemId(TFileProblem P) {
-  switch (P) {
-    case TFileProblem::None: return "none";
-    case TFileProblem::NotDrawing: return "not-drawing";
-    case TFileProblem::Unreadable: return "unreadable";
-    case TFileProblem::NotRecognised: return "not-recognised";
-    case TFileProblem::Incomplete: return "incomplete";
-    case TFileProblem::NotSaved: return "not-saved";
-  }
-  return "";
+void AddProblemJson(nlohmann::ordered_json& J, const std::string& Result, const TProblem& P,
+                    const std::string& Reason) {
+  const auto TextOrNull = [](const std::string& T) {
+    return T.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(T);
+  };
+  J["result"] = Result;
+  J["problem"] = P ? nlohmann::ordered_json(ProblemId(P.Kind)) : nlohmann::ordered_json();
+  J["reason"] = P ? TextOrNull(Reason.empty() ? ReasonText(P) : Reason) : nlohmann::ordered_json();
+  J["error"] = TextOrNull(Describe(P.Error));
 }
 
 std::string KindText(const TPenKey& Key) { return KindText(Key.Kind, Key.Item); }

@@ -12,9 +12,15 @@
 #include "conversion/DryRun.h"
 #include "conversion/PenCensus.h"
 
-const char* WhereId(TPenWhere Where);   // "drawing", "block", "unused-block", "header"
-const char* KindId(TPenKind Kind);      // "line", "arc", ..., "text-type", "dimension-setting"
-const char* ProblemId(TFileProblem P);  // "not-drawing", "unreadable", ...
+const char* WhereId(TPenWhere Where);  // "drawing", "block", "unused-block", "header"
+const char* KindId(TPenKind Kind);     // "line", "arc", ..., "text-type", "dimension-setting"
+
+// The one JSON shape of a file's fate in every command: "result" (the
+// command's word for it), "problem" (ProblemId), "reason" (the reason as
+// precisely as it is known: Reason, else ReasonText) and "error" (the
+// document's or the system's own words), each null where there is none.
+void AddProblemJson(nlohmann::ordered_json& J, const std::string& Result, const TProblem& P,
+                    const std::string& Reason = {});
 
 // "line", or "text-type 3" for a header pen.
 std::string KindText(const TPenKey& Key);

@@ -29,13 +29,8 @@ struct PensOptions {
   bool Recursive = false;
 };
 
-struct FileCensus {
+struct FileCensus : TFileCensus {
   std::string Path;
-  TFileProblem Problem = TFileProblem::None;
-  TJwError Reason;  // the document's own words for the problem
-  bool Jww = false;
-  std::int32_t Version = 0;
-  TPenCensus Census;
 };
 
 bool IsDrawingName(const fs::path& P) {
@@ -58,22 +53,14 @@ bool FolderFiles(const fs::path& Folder, bool Recursive, std::vector<fs::path>& 
   } else {
     for (fs::directory_iterator It(Folder, Ec), End; !Ec && It != End; It.increment(Ec)) Take(*It);
   }
-  std::sort(Found.begin(), Found.end());
+  std::sort(Found.begin(), Found.end(),
+            [](const fs::path& A, const fs::path& B) { return PathOrderLess(FromPath(A), FromPath(B)); });
   Files.insert(Files.end(), Found.begin(), Found.end());
   return !Ec;
 }
 
-FileCensus CensusOfFile(TDrawingLoader& Loader, const fs::path& Path) {
-  FileCensus F;
-  F.Path = ToUtf8(FromPath(Path));
-  F.Problem = Loader.Load(FromPath(Path));
-  F.Reason = Loader.LastError();
-  if (F.Problem != TFileProblem::None) return F;
-  F.Jww = Loader.IsJww();
-  Loader.Visit([&](const auto& Doc) {
-    F.Version = Doc.Enthd.jwVer;
-    F.Census = CensusOf(Doc);
-  });
+FileCensus CensusOfPath(TDrawingLoader& Loader, const fs::path& Path) {
+  FileCensus F{CensusOfFile(Loader, FromPath(Path)), ToUtf8(FromPath(Path))};
   Loader.Clear();
   return F;
 }
@@ -84,12 +71,9 @@ void PrintJson(const std::vector<FileCensus>& Files, const TPenCensus& Total, in
   for (const FileCensus& F : Files) {
     nlohmann::ordered_json E;
     E["path"] = F.Path;
-    E["ok"] = F.Problem == TFileProblem::None;
-    if (F.Problem != TFileProblem::None) {
-      E["problem"] = ProblemId(F.Problem);
-      E["reason"] = FileProblemText(F.Problem);
-      if (F.Reason) E["error"] = Describe(F.Reason);
-    } else {
+    E["ok"] = !F.Problem;
+    AddProblemJson(E, F.Problem ? "failed" : "read", F.Problem);
+    if (!F.Problem) {
       E["type"] = F.Jww ? "jww" : "jws";
       E["version"] = F.Version;
       E["pens"] = CensusJson(F.Census);
@@ -112,9 +96,8 @@ void PrintCsv(const std::vector<FileCensus>& Files, const TPenCensus& Total) {
   Header.push_back(u"reason");
   std::cout << ToUtf8(CsvLine(Header));
   for (const FileCensus& F : Files) {
-    if (F.Problem != TFileProblem::None)
-      Line(u"file", F.Path, std::vector<std::u16string>(CensusCsvHeader().size()),
-           FromUtf8(FileProblemText(F.Problem, F.Reason)));
+    if (F.Problem)
+      Line(u"file", F.Path, std::vector<std::u16string>(CensusCsvHeader().size()), FromUtf8(ProblemText(F.Problem)));
     for (const TPenCount& R : F.Census.Rows()) Line(u"file", F.Path, CensusCsvFields(R), u"");
   }
   for (const TPenCount& R : Total.Rows()) Line(u"total", "", CensusCsvFields(R), u"");
@@ -122,8 +105,8 @@ void PrintCsv(const std::vector<FileCensus>& Files, const TPenCensus& Total) {
 
 void PrintText(const std::vector<FileCensus>& Files, const TPenCensus& Total, int Failed) {
   for (const FileCensus& F : Files) {
-    if (F.Problem != TFileProblem::None) {
-      std::cout << F.Path << ": not read: " << FileProblemText(F.Problem, F.Reason) << "\n\n";
+    if (F.Problem) {
+      std::cout << F.Path << ": not read: " << ProblemText(F.Problem) << "\n\n";
       continue;
     }
     std::cout << F.Path << ": " << (F.Jww ? "JWW" : "JWS") << " version " << F.Version << "\n";
@@ -154,9 +137,9 @@ int RunPens(const PensOptions& O) {
   TPenCensus Total;
   int Failed = 0;
   for (const fs::path& P : Paths) {
-    Files.push_back(CensusOfFile(Loader, P));
+    Files.push_back(CensusOfPath(Loader, P));
     Total.Add(Files.back().Census);
-    if (Files.back().Problem != TFileProblem::None) ++Failed;
+    if (Files.back().Problem) ++Failed;
   }
   if (O.Json) PrintJson(Files, Total, Failed);
   else if (O.Csv) PrintCsv(Files, Total);

@@ -11,12 +11,10 @@
 #include "cli/Commands.h"
 #include "cli/SettingsInput.h"
 #include "cli/WorkFolder.h"
-#include "conversion/BatchRun.h"
 #include "conversion/Conversion.h"
+#include "conversion/DrawingLoad.h"
 #include "display/DrawingRenderer.h"
 #include "documents/ByteStream.h"
-#include "documents/JwsUnit.h"
-#include "documents/JwwUnit.h"
 #include "export/DrawingExport.h"
 #include "support/Func_2.h"
 
@@ -87,13 +85,13 @@ template <class TDoc>
 int RenderDocument(TDoc& Doc, const RenderOptions& O, const std::optional<TConvSettings>& Settings,
                    TExportFormat Format, const std::u16string& ImageFolder) {
   const std::u16string In = FromNativeName(O.Input);
-  if (!Doc.FileIn(In)) return Fail(O.Input + ": could not be read whole");
   if (Settings) {
-    switch (ConvertAsSaved(Doc, *Settings)) {
-      case TAsSavedStatus::Converted: break;
-      case TAsSavedStatus::Refused: std::cerr << TerminalText(kMsgNoCombination) << "\n"; return kExitFailed;
-      case TAsSavedStatus::NotSaved: return Fail(O.Input + ": the converted drawing could not be saved");
+    const TProblem P = ConvertAsSaved(Doc, *Settings);
+    if (P.Kind == TFileProblem::Refused) {
+      std::cerr << TerminalText(kMsgNoCombination) << "\n";
+      return kExitFailed;
     }
+    if (P) return Fail(O.Input + ": the converted drawing " + ProblemText(P));
   }
   TRenderOptions Look;
   Look.Colors = SchemeOf(O.Colors, Format);
@@ -125,17 +123,10 @@ int RunRender(const RenderOptions& O) {
   if (!IsFile(In)) return Fail(O.Input + ": no such file");
   TempWorkFolder Work;
   const auto Gui = StartGui(Work);
-  TJwwData JWW;
-  if (JWW.FileCheck(In)) {
-    JWW.BindImageFolder = Work.Path();
-    JWW.BindImageExp = JWW.BindImageExr = Work.Ok();
-    const int Code = RenderDocument(JWW, O, Settings, *Format, Work.Path());
-    JwwDataFree(JWW);
-    return Code;
-  }
-  TJwsData JWS;
-  if (JWS.FileCheck(In)) return RenderDocument(JWS, O, Settings, *Format, std::u16string());
-  return Fail(O.Input + ": not a JWW or JWS file of a supported version");
+  const std::u16string ImageFolder = Work.Ok() ? Work.Path() : std::u16string();
+  TDrawingLoader Loader(ImageFolder);
+  if (const TProblem P = Loader.Load(In)) return Fail(O.Input + ": " + ProblemText(P));
+  return Loader.Visit([&](auto& Doc) { return RenderDocument(Doc, O, Settings, *Format, ImageFolder); });
 }
 
 }  // namespace

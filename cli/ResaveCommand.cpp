@@ -7,7 +7,8 @@
 
 #include "cli/Commands.h"
 #include "cli/WorkFolder.h"
-#include "documents/FileInfo.h"
+#include "conversion/Conversion.h"
+#include "conversion/DrawingLoad.h"
 #include "documents/JwFormat.h"
 #include "documents/JwsUnit.h"
 #include "documents/JwwUnit.h"
@@ -22,16 +23,12 @@ struct ResaveOptions {
 
 template <class TDoc>
 int Resave(TDoc& Doc, const ResaveOptions& O, TJwVersions Accepted) {
-  if (!Doc.FileIn(FromNativeName(O.In))) {
-    std::cerr << "lintorra-cli: cannot load " << O.In << ": " << Describe(Doc.LastError()) << "\n";
-    return 1;
-  }
   const int Version = O.Version.value_or(Doc.Enthd.jwVer);
   if (!Accepted.Holds(Version)) {
     std::cerr << "lintorra-cli: version " << Version << " is outside " << Accepted.Min << ".." << Accepted.Max << "\n";
     return 2;
   }
-  Doc.SetFileOutOption(Doc.MojiEncode ? kOutUtf16 : 0);
+  ChooseOutputForm(Doc);
   if (!Doc.FileOut(FromNativeName(O.Out), Version)) {
     std::cerr << "lintorra-cli: cannot save " << O.Out << ": " << Describe(Doc.LastError()) << "\n";
     return 1;
@@ -40,22 +37,18 @@ int Resave(TDoc& Doc, const ResaveOptions& O, TJwVersions Accepted) {
 }
 
 int RunResave(const ResaveOptions& O) {
-  switch (FileKindOf(FromNativeName(O.In))) {
-    case JwFileKind::Jww: {
-      TempWorkFolder Work;
-      TJwwData JWW;
-      JWW.BindImageFolder = Work.Path();
-      JWW.BindImageExp = JWW.BindImageExr = Work.Ok();
-      const int Rc = Resave(JWW, O, kJwwVersions);
-      JwwDataFree(JWW);
-      return Rc;
-    }
-    case JwFileKind::Jws: {
-      TJwsData JWS;
-      return Resave(JWS, O, kJwsVersions);
-    }
-    default: std::cerr << "lintorra-cli: " << O.In << " is neither a JWW nor a JWS file\n"; return 2;
+  TempWorkFolder Work;
+  TDrawingLoader Loader(Work.Ok() ? Work.Path() : std::u16string());
+  const TProblem P = Loader.Load(FromNativeName(O.In));
+  if (P.Kind == TFileProblem::NotDrawing) {
+    std::cerr << "lintorra-cli: " << O.In << " is neither a JWW nor a JWS file\n";
+    return 2;
   }
+  if (P) {
+    std::cerr << "lintorra-cli: cannot load " << O.In << ": " << ReasonText(P) << "\n";
+    return 1;
+  }
+  return Loader.IsJww() ? Resave(Loader.Jww(), O, kJwwVersions) : Resave(Loader.Jws(), O, kJwsVersions);
 }
 
 }  // namespace

@@ -68,6 +68,6 @@ std::string TerminalText(std::u16string_view Text) {
 
 std::optional<TConvSettings> ReadSettings(const std::string& File, const std::optional<std::string>& Mode) {
   std::optional<TConvSettings> S = ReadSettingsFile(File);
-  if (S && Mode) S->ConvMode = *Mode == "combination" ? kModeCombination : kModeIndividual;
+  if (S && Mode) S->ConvMode = ModeOfName(*Mode);
   return S;
 }

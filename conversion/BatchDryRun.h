@@ -18,26 +18,35 @@
 struct TDryRunEntry {
   std::u16string Caption;
   std::u16string Source, Destination;
-  // The run would skip the entry with this message and not count it.
-  bool Skipped = false;
-  std::u16string Message;
   // A file of the destination name exists: the run would copy it to Backup
   // (never over a backup it made before in the run) and then replace it.
   bool ReplacesExisting = false;
   std::u16string Backup;
-  // Why a counted entry would give no output; None when it would convert.
-  TFileProblem Problem = TFileProblem::None;
-  TJwError Reason;  // the document's own reason for a problem of the load
-  TDryRun Run;      // when it would convert
+  // Why the run would skip the entry, or why it would give no output.
+  TProblem Problem;
+  TDryRun Run;  // when it would convert
 
-  bool WouldConvert() const { return !Skipped && Problem == TFileProblem::None; }
+  TFileResult Result() const { return ResultOf(Problem.Kind); }
+  bool Skipped() const { return Result() == TFileResult::Skipped; }
+  bool WouldConvert() const { return !Problem; }
+  // The run's message for a skipped entry.
+  std::u16string Message() const { return EntryMessage(Problem.Kind, Caption); }
+};
+
+// Entries counted by what would become of them, and their pen changes.
+struct TDryRunTotals {
+  int Convert = 0, Failed = 0, Skipped = 0;
+  TTransitionTally Transitions;
+
+  void Add(const TDryRunEntry& E);
+  // Entries the run would hand to the conversion, as its final count.
+  int Counted() const { return Convert + Failed; }
 };
 
 struct TDryRunBatch {
   bool Started = false;  // false when the run's checks refuse it
-  int Count = 0;         // entries the run would hand to the conversion
   std::vector<TDryRunEntry> Entries;
-  TTransitionTally Total;
+  TDryRunTotals Total;
 };
 
 class TBatchDryRun {

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <deque>
 #include <filesystem>
+#include <future>
+#include <memory>
 
-#include "documents/JwsUnit.h"
-#include "documents/JwwUnit.h"
+#include "conversion/DrawingLoad.h"
 #include "support/Func_2.h"
+#include "support/WorkerPool.h"
 
 namespace {
 
@@ -23,35 +26,50 @@ bool SameDirectory(std::u16string_view A, std::u16string_view B) {
   return Same && !Ec;
 }
 
+std::u16string MessageNaming(std::u16string_view First, std::u16string_view Caption) {
+  std::u16string M(First);
+  M.append(u"。\r\nファイル名：").append(Caption);
+  return M;
+}
+
+void Refuse(TBatchRunHost& Host, std::u16string_view Message) {
+  Host.ShowMessage(Message);
+  Host.FocusDestinationButton();
+}
+
+bool CheckFolders(TBatchRunHost& Host, std::u16string_view SourceFolder, std::u16string_view DestFolder) {
+  if (DestFolder.empty()) {
+    Refuse(Host, kMsgNoDestination);
+    return false;
+  }
+  if (!IsFolder(DestFolder)) {
+    Refuse(Host, kMsgDestinationMissing);
+    return false;
+  }
+  // Converting into the source folder would replace the source drawings, so
+  // the same directory under another spelling is refused too.
+  if (TextUpper(SourceFolder) == TextUpper(DestFolder) || SameDirectory(SourceFolder, DestFolder)) {
+    Refuse(Host, kMsgSameFolder);
+    return false;
+  }
+  return true;
+}
+
+int SelectedCount(std::span<const TBatchEntry> Entries) {
+  return static_cast<int>(
+      std::count_if(Entries.begin(), Entries.end(), [](const TBatchEntry& E) { return E.Selected; }));
+}
+
 }  // namespace
 
-std::u16string UnsupportedExtensionMessage(std::u16string_view Caption, std::u16string_view Ext) {
-  std::u16string M(kUnsupportedExtension);
-  M.append(u"。\r\nファイル名：").append(Caption).append(u"\r\n").append(u"　　拡張子：").append(Ext);
-  return M;
-}
-
-std::u16string BackupFailedMessage(std::u16string_view Caption) {
-  std::u16string M(kBackupFailed);
-  M.append(u"。\r\nファイル名：").append(Caption);
-  return M;
-}
-
-std::u16string BadFileNameMessage(std::u16string_view Caption) {
-  std::u16string M(kNotAFileName);
-  M.append(u"。\r\nファイル名：").append(Caption);
-  return M;
-}
-
-std::u16string EntryMessage(TEntryFault Fault, std::u16string_view Caption) {
-  switch (Fault) {
-    case TEntryFault::UnsupportedExtension: return UnsupportedExtensionMessage(Caption, FileExtLower(Caption));
-    case TEntryFault::NotAFileName: return BadFileNameMessage(Caption);
-    case TEntryFault::BackupFailed: return BackupFailedMessage(Caption);
-    case TEntryFault::None:
-    case TEntryFault::Conversion: break;
+std::u16string EntryMessage(TFileProblem Problem, std::u16string_view Caption) {
+  switch (Problem) {
+    case TFileProblem::NotDrawing:
+      return MessageNaming(kUnsupportedExtension, Caption) + u"\r\n　　拡張子：" + FileExtLower(Caption);
+    case TFileProblem::NotAFileName: return MessageNaming(kNotAFileName, Caption);
+    case TFileProblem::BackupFailed: return MessageNaming(kBackupFailed, Caption);
+    default: return {};
   }
-  return {};
 }
 
 std::u16string ConvertingStatus(std::u16string_view Source, std::u16string_view Destination) {
@@ -66,8 +84,10 @@ std::u16string ConvertedCountStatus(int Converted, int NotConverted) {
   return S;
 }
 
+std::u16string UsualBackupName(std::u16string_view Destination) { return FileExtChange(Destination, kExtBackup); }
+
 std::u16string TBackupNames::For(std::u16string_view Destination) const {
-  std::u16string Path = FileExtChange(Destination, kExtBackup);
+  std::u16string Path = UsualBackupName(Destination);
   for (int N = 1; Made_.contains(TextUpper(Path)); ++N)
     Path = std::u16string(Destination) + (N == 1 ? u"" : u"(" + IntToText(N) + u")") + std::u16string(kExtBackup);
   return Path;
@@ -82,8 +102,7 @@ int TBatchOutcome::Count(TFileResult R) const {
 
 void ForEachSelectedEntry(TBatchRunHost& Host, std::span<const TBatchEntry> Entries,
                           const std::function<void(const TBatchEntry&)>& Take) {
-  const int Total =
-      static_cast<int>(std::count_if(Entries.begin(), Entries.end(), [](const TBatchEntry& E) { return E.Selected; }));
+  const int Total = SelectedCount(Entries);
   int Done = 0;
   Host.Progress(Done, Total);
   for (const TBatchEntry& E : Entries) {
@@ -94,99 +113,58 @@ void ForEachSelectedEntry(TBatchRunHost& Host, std::span<const TBatchEntry> Entr
   }
 }
 
-TBatchRun::TBatchRun(TConvSettings& Settings, TJwwData& JWW, TJwsData& JWS, TBatchRunHost& Host, TSaveCheck Check)
-    : Settings_(Settings), JWW_(JWW), JWS_(JWS), Host_(Host), Check_(Check) {}
+bool CheckRunStart(const TConvSettings& Settings, TBatchRunHost& Host, std::u16string_view SourceFolder,
+                   std::u16string_view DestFolder) {
+  if (!CheckFolders(Host, SourceFolder, DestFolder)) return false;
+  if (!Settings.RefusesConversion()) return true;
+  Host.Beep();
+  Host.ShowConfirmation(kMsgNoCombination);
+  return false;
+}
+
+TProblem CheckEntry(std::u16string_view Caption) {
+  const std::u16string Ext = FileExtLower(Caption);
+  if (Ext != kExtJww && Ext != kExtJws) return {TFileProblem::NotDrawing, {}};
+  if (Caption.find(PathDelimChar()) != std::u16string_view::npos) return {TFileProblem::NotAFileName, {}};
+  return {};
+}
+
+TProblem ConvertWith(TDrawingLoader& Loader, const TConvSettings& Settings, TSaveCheck Check,
+                     std::u16string_view Source, std::u16string_view Destination) {
+  TProblem P = Loader.Load(Source);
+  if (!P) P = Loader.Visit([&](auto& Doc) { return ConvertLoaded(Doc, Settings, Destination, Check); });
+  Loader.Clear();
+  return P;
+}
+
+TBatchRun::TBatchRun(TConvSettings& Settings, std::span<TDrawingLoader* const> Loaders, TBatchRunHost& Host,
+                     TSaveCheck Check)
+    : Settings_(Settings), Loaders_(Loaders.begin(), Loaders.end()), Host_(Host), Check_(Check) {}
 
 TBatchOutcome TBatchRun::Run(std::u16string_view SourceFolder, std::u16string_view DestFolder,
                              std::span<const TBatchEntry> Entries) {
-  if (!CheckStart(SourceFolder, DestFolder)) return {};
+  if (!CheckRunStart(Settings_, Host_, SourceFolder, DestFolder)) return {};
   Settings_.DeriveCombSources();
   Backups_ = {};
   TBatchOutcome Outcome{true, {}};
-  if (Workers_.size() > 1) {
-    RunInParallel(SourceFolder, DestFolder, Entries, Outcome);
-  } else {
-    ForEachSelectedEntry(Host_, Entries, [&](const TBatchEntry& E) {
-      Outcome.Files.push_back(ConvertEntry(SourceFolder, DestFolder, E.Caption));
-      Host_.FileDone(Outcome.Files.back());
-    });
-  }
+  ConvertEntries(SourceFolder, DestFolder, Entries, Outcome);
   Host_.SetStatusText(ConvertedCountStatus(Outcome.Converted(), Outcome.NotConverted()));
   return Outcome;
 }
 
-void TBatchRun::Refuse(std::u16string_view Message) {
-  Host_.ShowMessage(Message);
-  Host_.FocusDestinationButton();
-}
-
-bool TBatchRun::CheckFolders(std::u16string_view SourceFolder, std::u16string_view DestFolder) {
-  if (DestFolder.empty()) {
-    Refuse(kMsgNoDestination);
-    return false;
-  }
-  if (!IsFolder(DestFolder)) {
-    Refuse(kMsgDestinationMissing);
-    return false;
-  }
-  // Converting into the source folder would replace the source drawings, so
-  // the same directory under another spelling is refused too.
-  if (TextUpper(SourceFolder) == TextUpper(DestFolder) || SameDirectory(SourceFolder, DestFolder)) {
-    Refuse(kMsgSameFolder);
-    return false;
-  }
-  return true;
-}
-
-bool TBatchRun::CheckCombinationRows() {
-  const bool AnyEnabled = std::any_of(Settings_.CombRows.begin() + 1, Settings_.CombRows.end(),
-                                      [](const TCombRow& R) { return R.Enabled; });
-  if (AnyEnabled || !Settings_.IsCombinationMode()) return true;
-  Host_.Beep();
-  Host_.ShowConfirmation(kMsgNoCombination);
-  return false;
-}
-
-bool TBatchRun::CheckStart(std::u16string_view SourceFolder, std::u16string_view DestFolder) {
-  return CheckFolders(SourceFolder, DestFolder) && CheckCombinationRows();
-}
-
-TEntryFault TBatchRun::CheckEntry(std::u16string_view Caption, std::u16string& Ext) {
-  Ext = FileExtLower(Caption);
-  if (Ext != kExtJww && Ext != kExtJws) return TEntryFault::UnsupportedExtension;
-  if (Caption.find(PathDelimChar()) != std::u16string_view::npos) return TEntryFault::NotAFileName;
-  return TEntryFault::None;
-}
-
 TFileOutcome TBatchRun::PrepareEntry(std::u16string_view SourceFolder, std::u16string_view DestFolder,
-                                     std::u16string_view Caption, std::u16string& Ext) {
+                                     std::u16string_view Caption) {
   TFileOutcome O;
   O.Caption = Caption;
   O.Source = PathJoin(SourceFolder, Caption);
-  O.Fault = CheckEntry(Caption, Ext);
-  if (O.Fault != TEntryFault::None) return O;
+  O.Problem = CheckEntry(Caption);
+  if (O.Problem) return O;
   O.Destination = PathJoin(DestFolder, Caption);
   // Without its backup an existing destination file is never replaced.
   if (FileMayExist(O.Destination)) {
     O.Backup = BackUp(O.Destination);
-    if (O.Backup.empty()) {
-      O.Fault = TEntryFault::BackupFailed;
-      O.BackupError = errno;
-    }
+    if (O.Backup.empty()) O.Problem = {TFileProblem::BackupFailed, {TJwFault::CannotBackUp, 0, errno}};
   }
-  return O;
-}
-
-void TBatchRun::Finish(TFileOutcome& O, const TConvResult& Result) {
-  O.Conversion = Result;
-  if (Result.Outcome != TConvOutcome::Converted) O.Fault = TEntryFault::Conversion;
-}
-
-TFileOutcome TBatchRun::ConvertEntry(std::u16string_view SourceFolder, std::u16string_view DestFolder,
-                                     std::u16string_view Caption) {
-  std::u16string Ext;
-  TFileOutcome O = PrepareEntry(SourceFolder, DestFolder, Caption, Ext);
-  if (O.Fault == TEntryFault::None) Finish(O, ConvertFile(O.Source, O.Destination, Ext));
   return O;
 }
 
@@ -197,28 +175,71 @@ std::u16string TBatchRun::BackUp(std::u16string_view Destination) {
   return Backup;
 }
 
-TConvResult ConvertWith(TJwwData& JWW, TJwsData& JWS, const TConvSettings& Settings, TSaveCheck Check,
-                        std::u16string_view Source, std::u16string_view Destination, std::u16string_view Ext) {
-  const bool Combination = Settings.IsCombinationMode();
-  if (Ext == kExtJww) {
-    return !JWW.FileCheck(Source) ? TConvResult{TConvOutcome::NotRecognised, JWW.LastError()}
-           : Combination          ? ConvJwwCombination(JWW, Settings, Source, Destination, Check)
-                                  : ConvJwwIndividual(JWW, Settings, Source, Destination, Check);
-  }
-  if (Ext == kExtJws) {
-    return !JWS.FileCheck(Source) ? TConvResult{TConvOutcome::NotRecognised, JWS.LastError()}
-           : Combination          ? ConvJwsCombination(JWS, Settings, Source, Destination, Check)
-                                  : ConvJwsIndividual(JWS, Settings, Source, Destination, Check);
-  }
-  return {TConvOutcome::NotRecognised, {TJwFault::NotOfFormat, 0, 0, "JWW or JWS"}};
-}
+namespace {
 
-TConvResult TBatchRun::ConvertFile(std::u16string_view Source, std::u16string_view Destination,
-                                   std::u16string_view Ext) {
-  Host_.SetStatusText(ConvertingStatus(Source, Destination));
-  Host_.StopTimer();
-  const TConvResult Result = ConvertWith(JWW_, JWS_, Settings_, Check_, Source, Destination, Ext);
-  Host_.StartTimer();
-  Host_.SetStatusText(u"");
-  return Result;
+// An entry looked at but not yet reported.
+struct TPending {
+  TFileOutcome Outcome;
+  std::shared_ptr<TProblem> Result;  // the worker's, once Done is ready
+  std::future<void> Done;            // not valid for an entry that is not converted
+};
+
+}  // namespace
+
+// The calling thread checks, backs up and reports each entry in list order;
+// the pool converts. With one loader the pool has no thread and converts
+// each entry on the caller as it is handed over, so a serial run goes
+// through the very same steps.
+void TBatchRun::ConvertEntries(std::u16string_view SourceFolder, std::u16string_view DestFolder,
+                               std::span<const TBatchEntry> Entries, TBatchOutcome& Outcome) {
+  const int Total = SelectedCount(Entries);
+  int Reported = 0;
+  Host_.Progress(Reported, Total);
+  const bool Parallel = Loaders_.size() > 1;
+  TWorkerPool Pool(Parallel ? static_cast<int>(Loaders_.size()) : 0);
+  // Enough entries ahead to keep every worker busy while the first waits.
+  const std::size_t Ahead = Parallel ? 2 * Loaders_.size() : 1;
+  std::deque<TPending> Pending;
+
+  // The entry at the front is the one the user waits for.
+  auto ShowFront = [&] {
+    if (!Pending.empty() && Pending.front().Done.valid())
+      Host_.SetStatusText(ConvertingStatus(Pending.front().Outcome.Source, Pending.front().Outcome.Destination));
+  };
+  auto ReportFirst = [&] {
+    TPending& P = Pending.front();
+    if (P.Done.valid()) {
+      P.Done.get();
+      P.Outcome.Problem = std::move(*P.Result);
+      Host_.SetStatusText(u"");
+    }
+    Outcome.Files.push_back(std::move(P.Outcome));
+    Pending.pop_front();
+    Host_.FileDone(Outcome.Files.back());
+    Host_.Progress(++Reported, Total);
+    ShowFront();
+  };
+  // Destinations are compared as a case-blind file system would see them.
+  auto BeingConverted = [&](std::u16string_view Destination) {
+    const std::u16string Key = TextUpper(Destination);
+    return std::any_of(Pending.begin(), Pending.end(),
+                       [&](const TPending& P) { return P.Done.valid() && TextUpper(P.Outcome.Destination) == Key; });
+  };
+
+  for (const TBatchEntry& E : Entries) {
+    if (!E.Selected) continue;
+    const std::u16string Destination = PathJoin(DestFolder, E.Caption);
+    while (!Pending.empty() && (Pending.size() >= Ahead || BeingConverted(Destination))) ReportFirst();
+    if (Host_.StopRequested()) break;
+    TPending& P = Pending.emplace_back();
+    P.Outcome = PrepareEntry(SourceFolder, DestFolder, E.Caption);
+    if (P.Outcome.Problem) continue;
+    P.Result = std::make_shared<TProblem>();
+    if (Pending.size() == 1) Host_.SetStatusText(ConvertingStatus(P.Outcome.Source, P.Outcome.Destination));
+    P.Done =
+        Pool.Submit([this, Result = P.Result, Source = P.Outcome.Source, Dest = P.Outcome.Destination](int Worker) {
+          *Result = ConvertWith(*Loaders_[static_cast<std::size_t>(Worker)], Settings_, Check_, Source, Dest);
+        });
+  }
+  while (!Pending.empty()) ReportFirst();
 }

@@ -2,7 +2,7 @@
 // two folders and the settings, then backs up and converts each selected
 // JWW or JWS entry of the file list in list order. Everything it shows goes
 // through TBatchRunHost, which the main window implements with message
-// boxes, its status bar and its timer, and lintorra-cli by printing.
+// boxes and its status bar, and lintorra-cli by printing.
 #pragma once
 
 #include <functional>
@@ -16,29 +16,19 @@
 #include "conversion/Conversion.h"
 #include "conversion/FileOutcome.h"
 
-class TJwwData;
-class TJwsData;
+class TDrawingLoader;
 
 // The texts the run shows.
 inline constexpr std::u16string_view kMsgNoDestination = u"保存先フォルダを指示して下さい。";
 inline constexpr std::u16string_view kMsgDestinationMissing = u"保存先フォルダが存在しません。";
 inline constexpr std::u16string_view kMsgSameFolder = u"保存先フォルダは参照フォルダと同じにしないで下さい。";
-inline constexpr std::u16string_view kMsgNoCombination = u"[線色線種・組合せ変換] 変換指定が行われていません。";
 inline constexpr std::u16string_view kStatusConvertedSuffix = u"個のファイルを変換しました。";
 
-// "このファイル拡張子（種類）の変換には対応していません。..." for an entry
-// that is neither ".jww" nor ".jws"; Ext is lower case, empty for none.
-std::u16string UnsupportedExtensionMessage(std::u16string_view Caption, std::u16string_view Ext);
-// An existing destination file could not be backed up: the entry is not
-// converted.
-std::u16string BackupFailedMessage(std::u16string_view Caption);
-// A caption that is not a plain file name (it holds a "/"): the entry is
-// skipped, since its paths would leave the chosen folders.
-std::u16string BadFileNameMessage(std::u16string_view Caption);
 // The message of the run for an entry it did not convert before the
-// conversion began (extension, name, backup); empty for the others.
-std::u16string EntryMessage(TEntryFault Fault, std::u16string_view Caption);
-inline std::u16string EntryMessage(const TFileOutcome& O) { return EntryMessage(O.Fault, O.Caption); }
+// conversion began ("このファイル拡張子（種類）の変換には対応していません。..."
+// with the name and extension, the backup, the name); empty for the others.
+std::u16string EntryMessage(TFileProblem Problem, std::u16string_view Caption);
+inline std::u16string EntryMessage(const TFileOutcome& O) { return EntryMessage(O.Problem.Kind, O.Caption); }
 // "ファイル「source」→「destination」変換中です。"
 std::u16string ConvertingStatus(std::u16string_view Source, std::u16string_view Destination);
 // The converted files counted, followed by "個のファイルを変換しました。",
@@ -62,10 +52,6 @@ class TBatchRunHost {
   // Shows Text at once: the file in progress, then the final count; empty
   // clears it.
   virtual void SetStatusText(std::u16string_view Text) = 0;
-  // Pause and resume the owner's periodic work (the window's folder polling)
-  // around each file, so that nothing else runs while it is converted.
-  virtual void StopTimer() = 0;
-  virtual void StartTimer() = 0;
   // After each selected entry, with what became of it. The window lists
   // them at the end of the run; the command line reports each at once.
   virtual void FileDone(const TFileOutcome& /*Outcome*/) {}
@@ -100,12 +86,16 @@ struct TBatchOutcome {
   int NotConverted() const { return static_cast<int>(Files.size()) - Converted(); }
 };
 
-// The backups of one run. The backup of the file at Destination is the
-// destination with ".BAK" for its extension, as always; but a backup made
-// earlier in the same run is never replaced (a.jww and a.jws in one run would
-// both back up to a.BAK): the later one takes the whole file name with ".BAK"
-// appended (a.jws.BAK), then that with "(2)", "(3)" ... before ".BAK". A
-// backup left by an earlier run is replaced as before.
+// The usual backup of the file at Destination: the destination with ".BAK"
+// for its extension.
+std::u16string UsualBackupName(std::u16string_view Destination);
+
+// The backups of one run. The backup of the file at Destination is its usual
+// one; but a backup made earlier in the same run is never replaced (a.jww
+// and a.jws in one run would both back up to a.BAK): the later one takes the
+// whole file name with ".BAK" appended (a.jws.BAK), then that with "(2)",
+// "(3)" ... before ".BAK". A backup left by an earlier run is replaced as
+// before.
 class TBackupNames {
  public:
   std::u16string For(std::u16string_view Destination) const;
@@ -116,23 +106,33 @@ class TBackupNames {
   std::unordered_set<std::u16string> Made_;  // upper case
 };
 
-// The documents one worker of a run converts with, owned by the caller.
-struct TWorkerDocuments {
-  TJwwData& JWW;
-  TJwsData& JWS;
-};
+// The checks a run makes before its first entry, each refusal shown as the
+// run shows it: the two folders, then the combination rows.
+bool CheckRunStart(const TConvSettings& Settings, TBatchRunHost& Host, std::u16string_view SourceFolder,
+                   std::u16string_view DestFolder);
+// Before a selected entry is backed up or converted: its extension and its
+// name. The problem for an entry the run skips (NotDrawing, NotAFileName),
+// else none. Shows nothing: the run reports the entry with the others.
+TProblem CheckEntry(std::u16string_view Caption);
 
-// The format check and the conversion of the active mode of one file, with
-// the given documents and nothing shown: what each worker of a run does.
-TConvResult ConvertWith(TJwwData& JWW, TJwsData& JWS, const TConvSettings& Settings, TSaveCheck Check,
-                        std::u16string_view Source, std::u16string_view Destination, std::u16string_view Ext);
+// One file converted by the active mode with the loader's documents, nothing
+// shown: load, convert, save, check the save, clear. What each worker of a
+// run does.
+TProblem ConvertWith(TDrawingLoader& Loader, const TConvSettings& Settings, TSaveCheck Check,
+                     std::u16string_view Source, std::u16string_view Destination);
 
 class TBatchRun {
  public:
-  // The settings, documents and host belong to the caller and must outlive
+  // The settings, loaders and host belong to the caller and must outlive
   // the run. The run writes only SrcColor/SrcLtype of the settings' rows.
-  // Check says what is done after each save.
-  TBatchRun(TConvSettings& Settings, TJwwData& JWW, TJwsData& JWS, TBatchRunHost& Host,
+  // Each loader is one worker's (with an image folder of its own): with two
+  // or more, that many files are converted side by side. The checks, the
+  // backups and everything the host is told stay on the calling thread in
+  // list order, exactly as a run of one worker gives them: its messages,
+  // status texts, outcomes and progress. An entry whose destination an
+  // earlier one is still converting waits for it, so that its backup is the
+  // file that earlier entry wrote. Check says what is done after each save.
+  TBatchRun(TConvSettings& Settings, std::span<TDrawingLoader* const> Loaders, TBatchRunHost& Host,
             TSaveCheck Check = TSaveCheck::ReadBack);
 
   // Converts the selected entries from SourceFolder into DestFolder, as the
@@ -141,52 +141,20 @@ class TBatchRun {
   TBatchOutcome Run(std::u16string_view SourceFolder, std::u16string_view DestFolder,
                     std::span<const TBatchEntry> Entries);
 
-  // One file: progress shown, periodic work paused, format check and the
-  // conversion of the active mode, periodic work resumed, progress cleared.
-  // Ext is the lower-case extension with its dot.
-  TConvResult ConvertFile(std::u16string_view Source, std::u16string_view Destination, std::u16string_view Ext);
-
-  // With two or more workers, Run converts that many files side by side,
-  // each worker with its own documents (their working folders must differ).
-  // The checks, the backups and everything the host is told stay on the
-  // calling thread in list order, as a run of one worker gives them: its
-  // messages, status texts, outcomes and progress. An entry whose
-  // destination an earlier one is still converting waits for it, so that
-  // its backup is the file that earlier entry wrote.
-  void UseWorkers(std::vector<TWorkerDocuments> Workers) { Workers_ = std::move(Workers); }
-
-  // The checks Run makes, each refusal shown as Run shows it. Before the
-  // first entry: the two folders, then the combination rows.
-  bool CheckStart(std::u16string_view SourceFolder, std::u16string_view DestFolder);
-  // Before a selected entry is backed up or converted: its extension and its
-  // name. The fault for an entry the run skips, else None; Ext receives the
-  // lower-case extension. Shows nothing: the run reports the entry with the
-  // others.
-  static TEntryFault CheckEntry(std::u16string_view Caption, std::u16string& Ext);
-
  private:
-  bool CheckFolders(std::u16string_view SourceFolder, std::u16string_view DestFolder);
-  bool CheckCombinationRows();
-  // What becomes of one selected entry: its backup and its conversion.
-  TFileOutcome ConvertEntry(std::u16string_view SourceFolder, std::u16string_view DestFolder,
-                            std::u16string_view Caption);
-  // An entry's checks and backup; its fault is None when it is to be
+  // An entry's checks and backup; its problem is none when it is to be
   // converted.
   TFileOutcome PrepareEntry(std::u16string_view SourceFolder, std::u16string_view DestFolder,
-                            std::u16string_view Caption, std::u16string& Ext);
-  static void Finish(TFileOutcome& O, const TConvResult& Result);
-  void RunInParallel(std::u16string_view SourceFolder, std::u16string_view DestFolder,
-                     std::span<const TBatchEntry> Entries, TBatchOutcome& Outcome);
+                            std::u16string_view Caption);
+  void ConvertEntries(std::u16string_view SourceFolder, std::u16string_view DestFolder,
+                      std::span<const TBatchEntry> Entries, TBatchOutcome& Outcome);
   // Copies the file at Destination to its backup; the backup's path, empty
   // when the copy failed.
   std::u16string BackUp(std::u16string_view Destination);
-  void Refuse(std::u16string_view Message);
 
   TConvSettings& Settings_;
-  TJwwData& JWW_;
-  TJwsData& JWS_;
+  std::vector<TDrawingLoader*> Loaders_;
   TBatchRunHost& Host_;
   TSaveCheck Check_;
   TBackupNames Backups_;
-  std::vector<TWorkerDocuments> Workers_;
 };

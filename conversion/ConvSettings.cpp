@@ -46,6 +46,17 @@ std::int32_t TConvSettings::RequiredVerRaise() const {
   return 0;
 }
 
+bool TConvSettings::RefusesConversion() const {
+  return IsCombinationMode() &&
+         std::none_of(CombRows.begin() + 1, CombRows.end(), [](const TCombRow& R) { return R.Enabled; });
+}
+
+const char* ModeName(const TConvSettings& S) { return S.IsCombinationMode() ? "combination" : "individual"; }
+
+std::u16string_view ModeCaption(const TConvSettings& S) { return S.IsCombinationMode() ? u"組合せ変換" : u"個別変換"; }
+
+std::int32_t ModeOfName(std::string_view Name) { return Name == "combination" ? kModeCombination : kModeIndividual; }
+
 void TConvSettings::DeriveCombSources() {
   for (int N = 1; N <= kCombRowCount; ++N) {
     TCombRow& R = CombRows[N];

@@ -18,6 +18,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "documents/JwFormat.h"
 
@@ -72,6 +73,8 @@ struct TConvSettings {
   // at exactly 1, OptWidthOverwrite at any value but 0.
   bool IsOn(TOptSwitch Switch) const;
   bool IsCombinationMode() const { return ConvMode == kModeCombination; }
+  // A conversion is refused in the combination mode when no row is enabled.
+  bool RefusesConversion() const;
 
   // The version raise these settings require: 1 when any width is set (a
   // WidthMap entry or an enabled row's DstWidth of 1 or more), 2 when any
@@ -85,6 +88,13 @@ struct TConvSettings {
 
   bool operator==(const TConvSettings&) const = default;
 };
+
+// The active mode's name: "individual" or "combination" on the command line,
+// "個別変換" or "組合せ変換" in the window.
+const char* ModeName(const TConvSettings& S);
+std::u16string_view ModeCaption(const TConvSettings& S);
+// The mode of a name of ModeName; kModeIndividual for any other.
+std::int32_t ModeOfName(std::string_view Name);
 
 // ---- Pen numbers and rows ----
 

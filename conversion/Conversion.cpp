@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -140,29 +141,6 @@ class TClearOnExit {
   Doc& Doc_;
 };
 
-template <class Doc, class Apply>
-TConvResult ConvertDocument(Doc& D, const TConvSettings& S, std::u16string_view Source, std::u16string_view Destination,
-                            TSaveCheck Check, Apply ApplyPens) {
-  TClearOnExit<Doc> Clear(D);
-  if (!D.FileIn(Source)) return {TConvOutcome::LoadFailed, D.LastError()};
-  D.Enthd.jwVer = RaisedVersion(D.Enthd.jwVer, S.VerRaise);
-  ApplyPens(D, S);
-  ChooseOutputForm(D);
-  D.SetSaveDigest(Check == TSaveCheck::ReadBack);
-  // A failed save has already removed the destination file.
-  if (!D.FileOut(Destination, D.Enthd.jwVer)) return {TConvOutcome::SaveFailed, D.LastError()};
-  if (Check == TSaveCheck::None) return {};
-  // The same document object reads the file back, so that a large drawing
-  // is held in memory only once.
-  const std::uint64_t Written = D.SavedDigest();
-  ClearDocument(D);
-  if (TJwError E = ReadBack(D, Destination, Written)) {
-    FileDeleteQuiet(Destination);
-    return {TConvOutcome::ReadBackFailed, std::move(E)};
-  }
-  return {};
-}
-
 }  // namespace
 
 std::int32_t RaisedVersion(std::int32_t Ver, std::int32_t VerRaise) {
@@ -214,22 +192,70 @@ void ApplyCombination(TJwBody& Doc, const TConvSettings& S) {
 
 namespace {
 
+// The version raised, then the pen changes of the mode, on settings whose
+// combination sources are derived.
 template <class Doc>
-bool ConvertLoaded(Doc& D, TConvSettings& S) {
-  if (S.IsCombinationMode() &&
-      std::none_of(S.CombRows.begin() + 1, S.CombRows.end(), [](const TCombRow& R) { return R.Enabled; }))
-    return false;
-  S.DeriveCombSources();
+void RaiseAndApply(Doc& D, const TConvSettings& S, bool Combination) {
   D.Enthd.jwVer = RaisedVersion(D.Enthd.jwVer, S.VerRaise);
-  if (S.IsCombinationMode()) ApplyCombination(D, S);
+  if (Combination) ApplyCombination(D, S);
   else ApplyIndividual(D, S);
+}
+
+template <class Doc>
+bool ConvertDocumentInMemory(Doc& D, TConvSettings& S) {
+  if (S.RefusesConversion()) return false;
+  S.DeriveCombSources();
+  RaiseAndApply(D, S, S.IsCombinationMode());
   return true;
+}
+
+// Saves the converted document to Destination and checks the save by
+// reading the file back into the same document, so that a large drawing is
+// held in memory only once.
+template <class Doc>
+TProblem SaveChecked(Doc& D, std::u16string_view Destination, TSaveCheck Check) {
+  ChooseOutputForm(D);
+  D.SetSaveDigest(Check == TSaveCheck::ReadBack);
+  // A failed save has already removed the destination file.
+  if (!D.FileOut(Destination, D.Enthd.jwVer)) return {TFileProblem::NotSaved, D.LastError()};
+  if (Check == TSaveCheck::None) return {};
+  const std::uint64_t Written = D.SavedDigest();
+  ClearDocument(D);
+  if (TJwError E = ReadBack(D, Destination, Written)) {
+    FileDeleteQuiet(Destination);
+    return {TFileProblem::ReadBackFailed, std::move(E)};
+  }
+  return {};
+}
+
+template <class Doc>
+TProblem ConvertAndSave(Doc& D, TConvSettings S, bool Combination, std::u16string_view Destination, TSaveCheck Check) {
+  if (Combination && S.RefusesConversion()) return {TFileProblem::Refused, {}};
+  S.DeriveCombSources();
+  RaiseAndApply(D, S, Combination);
+  return SaveChecked(D, Destination, Check);
+}
+
+template <class Doc>
+TProblem LoadAndConvert(Doc& D, const TConvSettings& S, bool Combination, std::u16string_view Source,
+                        std::u16string_view Destination, TSaveCheck Check) {
+  TClearOnExit<Doc> Clear(D);
+  if (!D.FileIn(Source)) return {TFileProblem::Incomplete, D.LastError()};
+  return ConvertAndSave(D, S, Combination, Destination, Check);
 }
 
 }  // namespace
 
-bool ConvertInMemory(TJwwData& JWW, TConvSettings S) { return ConvertLoaded(JWW, S); }
-bool ConvertInMemory(TJwsData& JWS, TConvSettings S) { return ConvertLoaded(JWS, S); }
+bool ConvertInMemory(TJwwData& JWW, TConvSettings S) { return ConvertDocumentInMemory(JWW, S); }
+bool ConvertInMemory(TJwsData& JWS, TConvSettings S) { return ConvertDocumentInMemory(JWS, S); }
+
+TProblem ConvertLoaded(TJwwData& JWW, const TConvSettings& S, std::u16string_view Destination, TSaveCheck Check) {
+  return ConvertAndSave(JWW, S, S.IsCombinationMode(), Destination, Check);
+}
+
+TProblem ConvertLoaded(TJwsData& JWS, const TConvSettings& S, std::u16string_view Destination, TSaveCheck Check) {
+  return ConvertAndSave(JWS, S, S.IsCombinationMode(), Destination, Check);
+}
 
 namespace {
 
@@ -237,18 +263,21 @@ namespace {
 // large drawing is held only once besides its bytes. The load lists the
 // saved images without extracting them again: their files are still there.
 template <class Doc>
-bool LoadOwnSave(Doc& D) {
+TProblem LoadOwnSave(Doc& D) {
   ChooseOutputForm(D);
   MemorySink Sink;
   ByteWriter W(Sink);
-  if (!D.SaveTo(W, D.Enthd.jwVer) || !W.Flush()) return false;
+  if (!D.SaveTo(W, D.Enthd.jwVer) || !W.Flush()) return {TFileProblem::NotSaved, D.LastError()};
   const bool Exp = D.BindImageExp, Exr = D.BindImageExr;
   D.BindImageExr = Exp || Exr;
   D.BindImageExp = false;
   ByteReader R(Sink.bytes);
   const bool Loaded = D.LoadFrom(R);
   D.BindImageExp = Exp, D.BindImageExr = Exr;
-  return Loaded;
+  if (Loaded) return {};
+  TJwError E(TJwFault::ReadBackNotLoaded);
+  if (D.LastError()) E.Cause = std::make_shared<const TJwError>(D.LastError());
+  return {TFileProblem::NotSaved, std::move(E)};
 }
 
 // Removes the extracted files of the images Before listed that the document
@@ -271,39 +300,37 @@ void RemoveDroppedImages(TJwwData& D, std::vector<TBindImageType> Before) {
 
 }  // namespace
 
-TAsSavedStatus ConvertAsSaved(TJwwData& JWW, const TConvSettings& S) {
-  if (!ConvertInMemory(JWW, S)) return TAsSavedStatus::Refused;
+TProblem ConvertAsSaved(TJwwData& JWW, const TConvSettings& S) {
+  if (!ConvertInMemory(JWW, S)) return {TFileProblem::Refused, {}};
   std::vector<TBindImageType> Listed = JWW.BindImage;
-  const bool Loaded = LoadOwnSave(JWW);
+  TProblem P = LoadOwnSave(JWW);
   // Also after a load that stopped part way, whose list the clear-down
   // would go by.
   RemoveDroppedImages(JWW, std::move(Listed));
-  return Loaded ? TAsSavedStatus::Converted : TAsSavedStatus::NotSaved;
+  return P;
 }
 
-TAsSavedStatus ConvertAsSaved(TJwsData& JWS, const TConvSettings& S) {
-  if (!ConvertInMemory(JWS, S)) return TAsSavedStatus::Refused;
-  return LoadOwnSave(JWS) ? TAsSavedStatus::Converted : TAsSavedStatus::NotSaved;
+TProblem ConvertAsSaved(TJwsData& JWS, const TConvSettings& S) {
+  if (!ConvertInMemory(JWS, S)) return {TFileProblem::Refused, {}};
+  return LoadOwnSave(JWS);
 }
 
-TConvResult ConvJwwIndividual(TJwwData& JWW, const TConvSettings& S, std::u16string_view Source,
-                              std::u16string_view Destination, TSaveCheck Check) {
-  return ConvertDocument(JWW, S, Source, Destination, Check,
-                         [](TJwwData& D, const TConvSettings& X) { ApplyIndividual(D, X); });
+TProblem ConvJwwIndividual(TJwwData& JWW, const TConvSettings& S, std::u16string_view Source,
+                           std::u16string_view Destination, TSaveCheck Check) {
+  return LoadAndConvert(JWW, S, false, Source, Destination, Check);
 }
 
-TConvResult ConvJwsIndividual(TJwsData& JWS, const TConvSettings& S, std::u16string_view Source,
-                              std::u16string_view Destination, TSaveCheck Check) {
-  return ConvertDocument(JWS, S, Source, Destination, Check,
-                         [](TJwsData& D, const TConvSettings& X) { ApplyIndividual(D, X); });
+TProblem ConvJwsIndividual(TJwsData& JWS, const TConvSettings& S, std::u16string_view Source,
+                           std::u16string_view Destination, TSaveCheck Check) {
+  return LoadAndConvert(JWS, S, false, Source, Destination, Check);
 }
 
-TConvResult ConvJwwCombination(TJwwData& JWW, const TConvSettings& S, std::u16string_view Source,
-                               std::u16string_view Destination, TSaveCheck Check) {
-  return ConvertDocument(JWW, S, Source, Destination, Check, ApplyCombination);
+TProblem ConvJwwCombination(TJwwData& JWW, const TConvSettings& S, std::u16string_view Source,
+                            std::u16string_view Destination, TSaveCheck Check) {
+  return LoadAndConvert(JWW, S, true, Source, Destination, Check);
 }
 
-TConvResult ConvJwsCombination(TJwsData& JWS, const TConvSettings& S, std::u16string_view Source,
-                               std::u16string_view Destination, TSaveCheck Check) {
-  return ConvertDocument(JWS, S, Source, Destination, Check, ApplyCombination);
+TProblem ConvJwsCombination(TJwsData& JWS, const TConvSettings& S, std::u16string_view Source,
+                            std::u16string_view Destination, TSaveCheck Check) {
+  return LoadAndConvert(JWS, S, true, Source, Destination, Check);
 }

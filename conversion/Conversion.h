@@ -10,26 +10,11 @@
 #include <string_view>
 
 #include "conversion/ConvSettings.h"
-#include "documents/JwError.h"
+#include "conversion/FileProblem.h"
 
 class TJwBody;
 class TJwwData;
 class TJwsData;
-
-// How one file went.
-enum class TConvOutcome {
-  Converted,       // the destination holds the converted file
-  NotRecognised,   // the source is not a JWW or JWS file of an accepted version
-  LoadFailed,      // the source could not be read whole; nothing written
-  SaveFailed,      // the save failed; no destination file remains
-  ReadBackFailed,  // the saved file did not read back the same; it was removed
-};
-
-// The outcome with the document's reason when the file was not converted.
-struct TConvResult {
-  TConvOutcome Outcome = TConvOutcome::Converted;
-  TJwError Error;
-};
 
 // What is done after each save. A save is a fixed point: the saved file
 // must load whole and save to the same bytes again, so any difference is a
@@ -53,16 +38,10 @@ void ApplyCombination(TJwBody& Doc, const TConvSettings& S);
 
 // What a conversion with these settings would save, done to a loaded
 // document in memory: the version raised, then the active mode's pen
-// changes. False, with the document unchanged, when the run would refuse
-// the settings (the combination mode without an enabled row).
+// changes. False, with the document unchanged, when the settings refuse a
+// conversion (TConvSettings::RefusesConversion).
 bool ConvertInMemory(TJwwData& JWW, TConvSettings S);
 bool ConvertInMemory(TJwsData& JWS, TConvSettings S);
-
-enum class TAsSavedStatus {
-  Converted,
-  Refused,   // as ConvertInMemory refuses; the document is unchanged
-  NotSaved,  // the save into memory failed or did not load again; the document is not to be shown
-};
 
 // What a conversion would write, in memory: ConvertInMemory, then the
 // document is saved into memory as a run saves it and replaced by what that
@@ -70,9 +49,10 @@ enum class TAsSavedStatus {
 // versions that cannot store them, the SXF parts of dimensions). Nothing is
 // written to disk: the load again extracts no image, and the files of the
 // extracted images the save leaves out (no text refers to them) are
-// removed, as the document no longer lists them.
-TAsSavedStatus ConvertAsSaved(TJwwData& JWW, const TConvSettings& S);
-TAsSavedStatus ConvertAsSaved(TJwsData& JWS, const TConvSettings& S);
+// removed, as the document no longer lists them. Refused leaves the
+// document unchanged; after NotSaved it is not to be shown.
+TProblem ConvertAsSaved(TJwwData& JWW, const TConvSettings& S);
+TProblem ConvertAsSaved(TJwsData& JWS, const TConvSettings& S);
 
 // The header rules of the individual conversion. A text type's colour takes
 // its mapped colour only when that is a standard one (1..9).
@@ -90,14 +70,24 @@ std::int32_t MapSunpouColorDigits(const TConvSettings& S, std::int32_t Value);
 // file held a UTF-16 string.
 void ChooseOutputForm(TJwBody& Doc);
 
-// Load, raise, change, save, check the save, clear. The document is empty
-// afterwards, the JWW one cleared with JwwDataFree (its extracted images
-// deleted).
-TConvResult ConvJwwIndividual(TJwwData& JWW, const TConvSettings& S, std::u16string_view Source,
-                              std::u16string_view Destination, TSaveCheck Check = TSaveCheck::ReadBack);
-TConvResult ConvJwsIndividual(TJwsData& JWS, const TConvSettings& S, std::u16string_view Source,
-                              std::u16string_view Destination, TSaveCheck Check = TSaveCheck::ReadBack);
-TConvResult ConvJwwCombination(TJwwData& JWW, const TConvSettings& S, std::u16string_view Source,
-                               std::u16string_view Destination, TSaveCheck Check = TSaveCheck::ReadBack);
-TConvResult ConvJwsCombination(TJwsData& JWS, const TConvSettings& S, std::u16string_view Source,
-                               std::u16string_view Destination, TSaveCheck Check = TSaveCheck::ReadBack);
+// The conversion of the active mode on a loaded document, saved to
+// Destination: raise, change, save, check the save. A save that fails
+// leaves no file, nor does one that does not read back. The document holds
+// what was read back afterwards (or what was converted); its owner clears
+// it.
+TProblem ConvertLoaded(TJwwData& JWW, const TConvSettings& S, std::u16string_view Destination,
+                       TSaveCheck Check = TSaveCheck::ReadBack);
+TProblem ConvertLoaded(TJwsData& JWS, const TConvSettings& S, std::u16string_view Destination,
+                       TSaveCheck Check = TSaveCheck::ReadBack);
+
+// Load, raise, change, save, check the save, clear, in the mode each names.
+// The document is empty afterwards, the JWW one cleared with JwwDataFree
+// (its extracted images deleted).
+TProblem ConvJwwIndividual(TJwwData& JWW, const TConvSettings& S, std::u16string_view Source,
+                           std::u16string_view Destination, TSaveCheck Check = TSaveCheck::ReadBack);
+TProblem ConvJwsIndividual(TJwsData& JWS, const TConvSettings& S, std::u16string_view Source,
+                           std::u16string_view Destination, TSaveCheck Check = TSaveCheck::ReadBack);
+TProblem ConvJwwCombination(TJwwData& JWW, const TConvSettings& S, std::u16string_view Source,
+                            std::u16string_view Destination, TSaveCheck Check = TSaveCheck::ReadBack);
+TProblem ConvJwsCombination(TJwsData& JWS, const TConvSettings& S, std::u16string_view Source,
+                            std::u16string_view Destination, TSaveCheck Check = TSaveCheck::ReadBack);

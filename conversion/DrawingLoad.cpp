@@ -1,78 +1,56 @@
 #include "conversion/DrawingLoad.h"
 
-#include "conversion/FileOutcome.h"
+#include <cerrno>
+#include <optional>
+
+#include "documents/ByteStream.h"
 #include "documents/JwsUnit.h"
 #include "documents/JwwUnit.h"
-#include "support/Func_2.h"
 
-std::string FileProblemText(TFileProblem P) {
-  switch (P) {
-    case TFileProblem::None: break;
-    case TFileProblem::NotDrawing: return "not a .jww or .jws file";
-    case TFileProblem::Unreadable: return "cannot be opened for reading";
-    case TFileProblem::NotRecognised: return "not a JWW or JWS file of a supported version";
-    case TFileProblem::Incomplete: return "could not be read whole";
-    case TFileProblem::NotSaved: return "could not be saved";
-  }
-  return {};
-}
-
-std::u16string FileProblemCaption(TFileProblem P) {
-  switch (P) {
-    case TFileProblem::None: break;
-    case TFileProblem::NotDrawing: return u"JWW/JWS ファイルではありません。";
-    case TFileProblem::Unreadable: return u"ファイルを開けません。";
-    case TFileProblem::NotRecognised: return u"JWW/JWS ファイルとして読めません（形式またはバージョンが違います）。";
-    case TFileProblem::Incomplete: return u"ファイルを最後まで読めませんでした。";
-    case TFileProblem::NotSaved: return u"変換後のファイルを保存できません。";
-  }
-  return {};
-}
-
-std::string FileProblemText(TFileProblem P, const TJwError& Reason) {
-  return Reason ? FileProblemText(P) + " (" + Describe(Reason) + ")" : FileProblemText(P);
-}
-
-std::u16string FileProblemCaption(TFileProblem P, const TJwError& Reason) {
-  return Reason ? FileProblemCaption(P) + u"（" + JapaneseDescription(Reason) + u"）" : FileProblemCaption(P);
-}
-
-TDrawingLoader::TDrawingLoader() : Jww_(std::make_unique<TJwwData>()), Jws_(std::make_unique<TJwsData>()) {
-  // A drawing's image list is read as a run reads it (so the same files
-  // load), but without an image folder: no image is extracted, and a save
-  // writes none.
-  Jww_->BindImageExp = false;
+TDrawingLoader::TDrawingLoader(std::u16string ImageFolder)
+    : Jww_(std::make_unique<TJwwData>()), Jws_(std::make_unique<TJwsData>()) {
+  // The image list is always read, so that the same files load whatever
+  // the loader is for.
   Jww_->BindImageExr = true;
-  Jws_->BindImageExp = Jws_->BindImageExr = false;
+  Jww_->BindImageExp = !ImageFolder.empty();
+  Jww_->BindImageFolder = std::move(ImageFolder);
 }
 
-TDrawingLoader::~TDrawingLoader() = default;
+TDrawingLoader::~TDrawingLoader() { Clear(); }
 
 void TDrawingLoader::Clear() {
-  Jww_->DataFree();
+  JwwDataFree(*Jww_);
   Jws_->DataFree();
   IsJww_ = false;
 }
 
-TFileProblem TDrawingLoader::Load(std::u16string_view Path) {
+template <class Open>
+TProblem TDrawingLoader::LoadKind(JwFileKind Kind, Open&& OpenReader) {
   Clear();
-  LastError_ = {};
-  const std::u16string Ext = FileExtLower(Path);
-  auto LoadAs = [&](auto& Doc) {
-    if (!Doc.FileCheck(Path)) {
-      LastError_ = Doc.LastError();
-      return LastError_.Fault == TJwFault::CannotOpen ? TFileProblem::Unreadable : TFileProblem::NotRecognised;
+  auto LoadAs = [&](auto& Doc) -> TProblem {
+    std::optional<ByteReader> R = OpenReader();
+    if (!R) return {TFileProblem::Unreadable, {TJwFault::CannotOpen, 0, errno}};
+    if (!Doc.CheckFrom(*R)) return {TFileProblem::NotRecognised, Doc.LastError()};
+    R = OpenReader();
+    if (R && Doc.LoadFrom(*R)) {
+      IsJww_ = Kind == JwFileKind::Jww;
+      return {};
     }
-    if (Doc.FileIn(Path)) return TFileProblem::None;
-    LastError_ = Doc.LastError();
-    Doc.DataFree();
-    return TFileProblem::Incomplete;
-  };
-  if (Ext == u".jww") {
-    const TFileProblem P = LoadAs(*Jww_);
-    IsJww_ = P == TFileProblem::None;
+    TProblem P{TFileProblem::Incomplete, R ? Doc.LastError() : TJwError(TJwFault::CannotOpen, 0, errno)};
+    Clear();  // a partial load is not looked at
     return P;
+  };
+  switch (Kind) {
+    case JwFileKind::Jww: return LoadAs(*Jww_);
+    case JwFileKind::Jws: return LoadAs(*Jws_);
+    default: return {TFileProblem::NotDrawing, {}};
   }
-  if (Ext == u".jws") return LoadAs(*Jws_);
-  return TFileProblem::NotDrawing;
+}
+
+TProblem TDrawingLoader::Load(std::u16string_view Path) {
+  return LoadKind(FileKindOf(Path), [&] { return ByteReader::OpenFile(Path); });
+}
+
+TProblem TDrawingLoader::Load(std::span<const std::uint8_t> Bytes, JwFileKind Kind) {
+  return LoadKind(Kind, [&] { return std::optional<ByteReader>(std::in_place, Bytes); });
 }

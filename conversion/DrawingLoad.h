@@ -1,52 +1,43 @@
-// Loading a drawing or figure only to look at it: the census and the dry run
-// read a file as the batch run does (the format its extension names, the
-// format check, the whole load) with documents of their own that extract no
-// bound image, so looking writes nothing anywhere.
+// The one way a Jw_cad drawing or figure is opened, for every face: the kind
+// its extension names (documents/FileInfo.h), the format check, the whole
+// load, and the reason when one of them fails. From a path or from bytes in
+// memory.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 
-#include "documents/JwError.h"
+#include "conversion/FileProblem.h"
+#include "documents/FileInfo.h"
 
 class TJwwData;
 class TJwsData;
 
-// Why a file was not looked at, or what a save of it would not do.
-enum class TFileProblem {
-  None,
-  NotDrawing,     // the extension is neither ".jww" nor ".jws"
-  Unreadable,     // the file cannot be opened for reading
-  NotRecognised,  // not a JWW or JWS file of an accepted version
-  Incomplete,     // the file could not be read whole
-  NotSaved,       // the converted document could not be saved (or read back)
-};
-
-// The reason of a problem in words: the one place that says why a file did
-// not load, in English for the command line and in Japanese for the window.
-std::string FileProblemText(TFileProblem P);
-std::u16string FileProblemCaption(TFileProblem P);
-// The same followed by the document's own reason, when there is one:
-// "could not be read whole (the entity list ends early at offset 48213)".
-std::string FileProblemText(TFileProblem P, const TJwError& Reason);
-std::u16string FileProblemCaption(TFileProblem P, const TJwError& Reason);
-
 class TDrawingLoader {
  public:
-  TDrawingLoader();
+  // ImageFolder (ending with a separator): where the images bound into a
+  // drawing are extracted while it loads, so that a save writes them again
+  // (the folder must exist and belong to this loader). Without one a drawing's
+  // image list is read as a conversion reads it, but no image is extracted
+  // and a save writes none: what looking at a file needs, which then writes
+  // nothing anywhere.
+  explicit TDrawingLoader(std::u16string ImageFolder = {});
+  // Clears the loaded document, its extracted images included.
   ~TDrawingLoader();
   TDrawingLoader(const TDrawingLoader&) = delete;
   TDrawingLoader& operator=(const TDrawingLoader&) = delete;
 
-  // Loads Path as a JWW drawing or a JWS figure by its extension, after the
-  // format check. The document of that kind holds the file afterwards (a
-  // partial load is cleared again); the other one is empty.
-  TFileProblem Load(std::u16string_view Path);
-  // Why the last load failed, in the document's words; no fault after one
-  // that succeeded or a file of another extension.
-  const TJwError& LastError() const { return LastError_; }
+  // Loads Path as the kind its extension names, after the format check. The
+  // document of that kind holds the file afterwards (a partial load is
+  // cleared again, its extracted images removed); the other one is empty.
+  TProblem Load(std::u16string_view Path);
+  // The same from the bytes of a file of that kind.
+  TProblem Load(std::span<const std::uint8_t> Bytes, JwFileKind Kind);
+
   // True when the last load that succeeded was a drawing.
   bool IsJww() const { return IsJww_; }
   TJwwData& Jww() { return *Jww_; }
@@ -62,11 +53,14 @@ class TDrawingLoader {
   decltype(auto) Visit(F&& Fn) const {
     return IsJww_ ? Fn(std::as_const(*Jww_)) : Fn(std::as_const(*Jws_));
   }
+  // Empties both documents and removes the images the last load extracted.
   void Clear();
 
  private:
+  template <class Open>
+  TProblem LoadKind(JwFileKind Kind, Open&& OpenReader);
+
   std::unique_ptr<TJwwData> Jww_;
   std::unique_ptr<TJwsData> Jws_;
   bool IsJww_ = false;
-  TJwError LastError_;
 };

@@ -78,22 +78,18 @@ bool PairPens(const std::vector<TPenSlot>& Source, const Doc& Saved, TTransition
 }
 
 template <class Doc>
-TDryRunStatus DryRunDoc(Doc& D, const TConvSettings& S, TDryRun& Out) {
+TProblem DryRunDoc(Doc& D, const TConvSettings& S, TDryRun& Out) {
   Out = {};
   Out.SourceVersion = D.Enthd.jwVer;
   std::vector<TPenSlot> Source;
   ForEachPen(D, [&](const TPenSlot& P) { Source.push_back(P); });
   Out.Dropped = DroppedDefs(D);
   const TSxfNames Names = SxfNamesOf(D);
-  switch (ConvertAsSaved(D, S)) {
-    case TAsSavedStatus::Converted: break;
-    case TAsSavedStatus::Refused: return TDryRunStatus::Refused;
-    case TAsSavedStatus::NotSaved: return TDryRunStatus::NotSaved;
-  }
-  if (!PairPens(Source, D, Out.Transitions)) return TDryRunStatus::NotSaved;
+  if (TProblem P = ConvertAsSaved(D, S)) return P;
+  if (!PairPens(Source, D, Out.Transitions)) return {TFileProblem::NotSaved, {}};
   Out.SavedVersion = D.Enthd.jwVer;
   Out.Renamed = Renames(Names, SxfNamesOf(D), Out.SavedVersion);
-  return TDryRunStatus::Done;
+  return {};
 }
 
 }  // namespace
@@ -119,5 +115,5 @@ std::int64_t TTransitionTally::Records() const {
   return N;
 }
 
-TDryRunStatus DryRunOf(TJwwData& Loaded, const TConvSettings& S, TDryRun& Out) { return DryRunDoc(Loaded, S, Out); }
-TDryRunStatus DryRunOf(TJwsData& Loaded, const TConvSettings& S, TDryRun& Out) { return DryRunDoc(Loaded, S, Out); }
+TProblem DryRunOf(TJwwData& Loaded, const TConvSettings& S, TDryRun& Out) { return DryRunDoc(Loaded, S, Out); }
+TProblem DryRunOf(TJwsData& Loaded, const TConvSettings& S, TDryRun& Out) { return DryRunDoc(Loaded, S, Out); }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "conversion/ConvSettings.h"
+#include "conversion/FileProblem.h"
 #include "conversion/PenCensus.h"
 
 class TJwwData;
@@ -75,14 +76,9 @@ struct TDryRun {
   std::vector<TSxfRename> Renamed;
 };
 
-enum class TDryRunStatus {
-  Done,
-  Refused,   // the settings: combination mode without an enabled row
-  NotSaved,  // the save into memory failed, or what it wrote did not read back
-};
-
 // Converts the loaded document in memory with the settings and works out the
 // changes. The document holds what the save reads back as afterwards
-// (ConvertAsSaved).
-TDryRunStatus DryRunOf(TJwwData& Loaded, const TConvSettings& S, TDryRun& Out);
-TDryRunStatus DryRunOf(TJwsData& Loaded, const TConvSettings& S, TDryRun& Out);
+// (ConvertAsSaved). Refused for settings that refuse a conversion, NotSaved
+// when the save into memory failed or what it wrote did not read back.
+TProblem DryRunOf(TJwwData& Loaded, const TConvSettings& S, TDryRun& Out);
+TProblem DryRunOf(TJwsData& Loaded, const TConvSettings& S, TDryRun& Out);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "conversion/Conversion.h"
+#include "conversion/DrawingLoad.h"
 #include "documents/JwFormat.h"
 #include "documents/JwsUnit.h"
 #include "documents/JwwUnit.h"
@@ -141,4 +142,16 @@ TPenCensus CensusOf(const TJwsData& Doc) {
   TPenCensus C;
   ForEachPen(Doc, TCensusBuilder(C));
   return C;
+}
+
+TFileCensus CensusOfFile(TDrawingLoader& Loader, std::u16string_view Path) {
+  TFileCensus F;
+  F.Problem = Loader.Load(Path);
+  if (F.Problem) return F;
+  F.Jww = Loader.IsJww();
+  Loader.Visit([&](const auto& Doc) {
+    F.Version = Doc.Enthd.jwVer;
+    F.Census = CensusOf(Doc);
+  });
+  return F;
 }

@@ -11,11 +11,14 @@
 #include <compare>
 #include <cstdint>
 #include <functional>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "conversion/FileProblem.h"
 #include "conversion/PenMaps.h"
 
+class TDrawingLoader;
 class TJwwData;
 class TJwsData;
 
@@ -104,3 +107,15 @@ void ForEachPen(const TJwsData& Doc, const std::function<void(const TPenSlot&)>&
 
 TPenCensus CensusOf(const TJwwData& Doc);
 TPenCensus CensusOf(const TJwsData& Doc);
+
+// The pens of one file, or why it was not read.
+struct TFileCensus {
+  TProblem Problem;
+  bool Jww = false;
+  std::int32_t Version = 0;
+  TPenCensus Census;
+};
+
+// Loads Path with the loader and counts its pens. The loader still holds the
+// file afterwards, for the caller to look at, until it is cleared.
+TFileCensus CensusOfFile(TDrawingLoader& Loader, std::u16string_view Path);

@@ -20,7 +20,7 @@ std::vector<TResultRow> ResultRows(std::span<const TFileOutcome> Files) {
 std::u16string LoneExtensionMessage(std::span<const TFileOutcome> Files) {
   if (std::count_if(Files.begin(), Files.end(), Listed) != 1) return {};
   const auto It = std::find_if(Files.begin(), Files.end(), Listed);
-  return It->Fault == TEntryFault::UnsupportedExtension ? EntryMessage(*It) : std::u16string();
+  return It->Problem.Kind == TFileProblem::NotDrawing ? EntryMessage(*It) : std::u16string();
 }
 
 std::vector<std::vector<std::u16string>> ResultCsvRows(std::span<const TResultRow> Rows) {

@@ -5,6 +5,22 @@
 #include "support/StreamDigest.h"
 
 template <class Header>
+bool TJwDocument<Header>::FileCheck(std::u16string_view FName) const {
+  auto R = ByteReader::OpenFile(FName);
+  if (!R) return Fail({TJwFault::CannotOpen, 0, errno});
+  return CheckFrom(*R);
+}
+
+template <class Header>
+bool TJwDocument<Header>::CheckFrom(ByteReader& R) const {
+  std::u16string Id;
+  std::int32_t Ver = 0;
+  if (const TJwError E = ReadStart(R, Id, Ver)) return Fail(ReasonOf(E, R));
+  ClearError();
+  return true;
+}
+
+template <class Header>
 bool TJwDocument<Header>::FileHeaderIn(std::u16string_view FName) {
   auto R = ByteReader::OpenFile(FName);
   if (R) return HeaderFrom(*R);

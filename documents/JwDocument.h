@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "documents/JwBody.h"
@@ -21,6 +22,10 @@ class TJwDocument : public TJwBody, public TJwLastError {
 
   // Each of these records in LastError why it failed.
   //
+  // True for a file of this format and an accepted version: its signature
+  // and version are read. The document is not changed.
+  bool FileCheck(std::u16string_view FName) const;
+  bool CheckFrom(ByteReader& R) const;
   // Reads only the header; the document then holds no entities.
   bool FileHeaderIn(std::u16string_view FName);
   // Loads the whole file; false when it could not be read completely (the
@@ -44,6 +49,9 @@ class TJwDocument : public TJwBody, public TJwLastError {
   virtual bool SaveTo(ByteWriter& W, std::int32_t Ver) = 0;
 
  protected:
+  // The signature and the version that begin the file, read into Id and
+  // Ver; no fault when both are there and the version is accepted.
+  virtual TJwError ReadStart(ByteReader& R, std::u16string& Id, std::int32_t& Ver) const = 0;
   // False, with the reason recorded, when the header cannot be read.
   virtual bool ReadHeader(ArchiveIn& In) = 0;
   // What follows the block definitions; nothing unless the format says so.

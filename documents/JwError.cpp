@@ -45,6 +45,9 @@ std::string Describe(const TJwError& E) {
     case TJwFault::ReadBackNotLoaded:
       return "the saved file does not load again" + (E.Cause ? ": " + Describe(*E.Cause) : std::string());
     case TJwFault::SavedBytesChanged: return "the saved file does not hold the bytes that were written";
+    case TJwFault::CannotBackUp:
+      return "the file already in the destination cannot be backed up" +
+             (E.Value ? ": " + SystemErrorText(E.Value) : std::string());
   }
   return {};
 }

@@ -27,6 +27,7 @@ enum class TJwFault {
   ReadBackUnreadable,  // Value: the error number
   ReadBackNotLoaded,   // Cause: why the saved file does not load again
   SavedBytesChanged,   // the saved file reads back the same, but is not what was written
+  CannotBackUp,        // the file at a destination could not be copied to its backup; Value: the error number or 0
 };
 
 struct TJwError {

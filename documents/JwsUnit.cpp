@@ -1,15 +1,10 @@
 #include "documents/JwsUnit.h"
 
-#include <cerrno>
-
 #include "documents/JwFormat.h"
 #include "support/Func_2.h"
 
-namespace {
-
-// The signature, the filler and the version that begin the file, read into
-// Id and Ver; no fault when they are there and the version is accepted.
-TJwError ReadStart(ByteReader& R, std::u16string& Id, std::int32_t& Ver) {
+// The signature, the filler and the version.
+TJwError TJwsData::ReadStart(ByteReader& R, std::u16string& Id, std::int32_t& Ver) const {
   std::uint8_t Sig[kJwsSignature.Size()] = {};
   const bool Whole = R.Read(Sig, sizeof Sig) == sizeof Sig;
   Id = AnsiBytesToText(Sig);
@@ -19,8 +14,6 @@ TJwError ReadStart(ByteReader& R, std::u16string& Id, std::int32_t& Ver) {
   if (!kJwsVersions.Holds(Ver)) return {TJwFault::VersionNotSupported, 0, Ver};
   return {};
 }
-
-}  // namespace
 
 TJwsData::TJwsData() { DataInit(); }
 
@@ -34,17 +27,6 @@ void TJwsData::DataInit() {
 std::int32_t TJwsData::OutputVersion(std::int32_t Ver) {
   if (Ver <= kJwsVersions.Min) return kJwsVersions.Min;
   return Ver == kJwsVerSavedAsPenWidth ? kVerPenWidth : Ver;
-}
-
-bool TJwsData::FileCheck(std::u16string_view FName) const {
-  auto R = ByteReader::OpenFile(FName);
-  if (!R) return Fail({TJwFault::CannotOpen, 0, errno});
-  std::u16string Id;
-  std::int32_t Ver = 0;
-  const TJwError E = ReadStart(*R, Id, Ver);
-  if (E) return Fail(ReasonOf(E, *R));
-  ClearError();
-  return true;
 }
 
 bool TJwsData::ReadHeader(ArchiveIn& In) {

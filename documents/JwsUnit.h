@@ -19,13 +19,12 @@ class TJwsData : public TJwDocument<TEntJwsHeader> {
   TJwsData();
 
   void DataInit() override;
-  // True for a JWS file of an accepted version; the document is not changed.
-  bool FileCheck(std::u16string_view FName) const;
   bool SaveTo(ByteWriter& W, std::int32_t Ver) override;
 
   // The version a save writes for a requested one.
   static std::int32_t OutputVersion(std::int32_t Ver);
 
  protected:
+  TJwError ReadStart(ByteReader& R, std::u16string& Id, std::int32_t& Ver) const override;
   bool ReadHeader(ArchiveIn& In) override;
 };

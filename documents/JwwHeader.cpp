@@ -102,7 +102,7 @@ bool TJwwData::HeaderTablesSized() const {
          EntColS.size() == kSxfColors && EntLtpS.size() == kSxfLineTypes && EntMoj.size() == kTextTypes;
 }
 
-TJwError TJwwData::ReadStart(ByteReader& R, std::u16string& Id, std::int32_t& Ver) {
+TJwError TJwwData::ReadStart(ByteReader& R, std::u16string& Id, std::int32_t& Ver) const {
   std::uint8_t Sig[kJwwSignature.Size()] = {};
   const bool Whole = R.Read(Sig, sizeof Sig) == sizeof Sig;
   Id = AnsiBytesToText(Sig);

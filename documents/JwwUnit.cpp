@@ -1,7 +1,5 @@
 #include "documents/JwwUnit.h"
 
-#include <cerrno>
-
 #include "documents/JwFormat.h"
 #include "support/Func_2.h"
 
@@ -23,17 +21,6 @@ void TJwwData::DataInit() {
   EntLtpS.clear();
   EntMoj.clear();
   BodyInit();
-}
-
-bool TJwwData::FileCheck(std::u16string_view FName) const {
-  auto R = ByteReader::OpenFile(FName);
-  if (!R) return Fail({TJwFault::CannotOpen, 0, errno});
-  std::u16string Id;
-  std::int32_t Ver = 0;
-  const TJwError E = ReadStart(*R, Id, Ver);
-  if (E) return Fail(ReasonOf(E, *R));
-  ClearError();
-  return true;
 }
 
 bool TJwwData::SaveTo(ByteWriter& W, std::int32_t Ver) {

@@ -31,8 +31,6 @@ class TJwwData : public TJwDocument<TEntJwwHeader> {
   // True when every header table has its fixed length.
   bool HeaderTablesSized() const;
 
-  // True for a JWW file of an accepted version; the document is not changed.
-  bool FileCheck(std::u16string_view FName) const;
   // Also false when an image could not be copied into the file.
   bool SaveTo(ByteWriter& W, std::int32_t Ver) override;
 
@@ -40,10 +38,8 @@ class TJwwData : public TJwDocument<TEntJwwHeader> {
   void BindImageDeleteNonGzFile() const;
 
  protected:
+  TJwError ReadStart(ByteReader& R, std::u16string& Id, std::int32_t& Ver) const override;
   bool ReadHeader(ArchiveIn& In) override;
-  // The signature and the version that begin the file, read into Id and
-  // Ver; no fault when both are there and the version is accepted.
-  static TJwError ReadStart(ByteReader& R, std::u16string& Id, std::int32_t& Ver);
   // The image section, from version 7.00 on.
   void ReadTail(ArchiveIn& In) override;
 

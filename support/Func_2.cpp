@@ -159,6 +159,32 @@ std::size_t ExtensionDot(std::u16string_view Path) {
 
 // ---- Strings ----
 
+int CompareText(std::u16string_view A, std::u16string_view B) {
+  const auto Fold = [](char16_t C) { return (C >= u'a' && C <= u'z') ? static_cast<char16_t>(C - u'a' + u'A') : C; };
+  const std::size_t N = std::min(A.size(), B.size());
+  for (std::size_t I = 0; I < N; ++I) {
+    const int D = static_cast<int>(Fold(A[I])) - static_cast<int>(Fold(B[I]));
+    if (D != 0) return D;
+  }
+  return (A.size() < B.size()) ? -1 : (A.size() > B.size() ? 1 : 0);
+}
+
+bool NameOrderLess(std::u16string_view A, std::u16string_view B) {
+  const int D = CompareText(A, B);
+  return D != 0 ? D < 0 : A < B;
+}
+
+bool PathOrderLess(std::u16string_view A, std::u16string_view B) {
+  for (;;) {
+    const std::size_t EndA = std::min(A.find(u'/'), A.size()), EndB = std::min(B.find(u'/'), B.size());
+    const std::u16string_view PartA = A.substr(0, EndA), PartB = B.substr(0, EndB);
+    if (PartA != PartB) return NameOrderLess(PartA, PartB);
+    if (EndA == A.size() || EndB == B.size()) return A.size() < B.size();
+    A.remove_prefix(EndA + 1);
+    B.remove_prefix(EndB + 1);
+  }
+}
+
 std::u16string TextUpper(std::u16string_view S) {
   return MapCase(S, [](std::wint_t C) { return std::towupper(C); });
 }

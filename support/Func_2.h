@@ -18,6 +18,16 @@ std::u16string TextUpper(std::u16string_view S);
 std::u16string TextLower(std::u16string_view S);
 std::u16string TextCopyPart(std::u16string_view S, int Start, int Count);
 
+// Code unit by code unit, with only "a".."z" folded onto "A".."Z"; the first
+// unequal pair decides by its difference, a prefix sorts first.
+int CompareText(std::u16string_view A, std::u16string_view B);
+// The order in which names are listed, that of the drawings' home platform:
+// CompareText (case-insensitive for ASCII letters, code unit by code unit
+// otherwise), names differing only in case by their code units.
+bool NameOrderLess(std::u16string_view A, std::u16string_view B);
+// Paths in that order folder by folder, so a folder's files stay together.
+bool PathOrderLess(std::u16string_view A, std::u16string_view B);
+
 // Removes every character below U+0020.
 std::u16string StripControlChars(std::u16string_view S);
 std::u16string StripControlChars(std::u16string&& S);  // in place

@@ -4,8 +4,8 @@
 #include <QMetaObject>
 #include <QThread>
 
-TConvertRun::TConvertRun(TRunInputs Inputs, TJwwData& JWW, TJwsData& JWS, TBatchRunHost& Window, QObject* Parent)
-    : QObject(Parent), Inputs_(std::move(Inputs)), JWW_(JWW), JWS_(JWS), Window_(Window) {}
+TConvertRun::TConvertRun(TRunInputs Inputs, TDrawingLoader& Loader, TBatchRunHost& Window, QObject* Parent)
+    : QObject(Parent), Inputs_(std::move(Inputs)), Loader_(&Loader), Window_(Window) {}
 
 TConvertRun::~TConvertRun() {
   if (!Thread_) return;
@@ -22,7 +22,7 @@ void TConvertRun::Start() {
 
 void TConvertRun::Work() {
   try {
-    TBatchRun Run(Inputs_.Settings, JWW_, JWS_, *this);
+    TBatchRun Run(Inputs_.Settings, {&Loader_, 1}, *this);
     Outcome_ = Run.Run(Inputs_.SourceFolder, Inputs_.DestFolder, Inputs_.Entries);
   } catch (...) {
     // Out of memory in the middle of a file: the run ends with what it did.

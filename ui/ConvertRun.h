@@ -13,8 +13,7 @@
 #include "conversion/ConvSettings.h"
 
 class QThread;
-class TJwsData;
-class TJwwData;
+class TDrawingLoader;
 
 // What a run works on, taken when it starts: later changes in the window
 // cannot reach it.
@@ -30,8 +29,8 @@ class TConvertRun final : public QObject, private TBatchRunHost {
 
  public:
   // Window is the host that shows the run, living on this object's thread.
-  // The documents are used by the worker alone until Finished.
-  TConvertRun(TRunInputs Inputs, TJwwData& JWW, TJwsData& JWS, TBatchRunHost& Window, QObject* Parent);
+  // The loader is used by the worker alone until Finished.
+  TConvertRun(TRunInputs Inputs, TDrawingLoader& Loader, TBatchRunHost& Window, QObject* Parent);
   // Waits for the worker, turning the event loop so that a call it is
   // waiting on can still be carried out.
   ~TConvertRun() override;
@@ -54,9 +53,6 @@ class TConvertRun final : public QObject, private TBatchRunHost {
   void Beep() override;
   void FocusDestinationButton() override;
   void SetStatusText(std::u16string_view Text) override;
-  // The window keeps its polling timer off for the whole run.
-  void StopTimer() override {}
-  void StartTimer() override {}
   void Progress(int Done, int Total) override;
   bool StopRequested() override { return StopRequested_; }
 
@@ -66,8 +62,7 @@ class TConvertRun final : public QObject, private TBatchRunHost {
   void Work();
 
   TRunInputs Inputs_;
-  TJwwData& JWW_;
-  TJwsData& JWS_;
+  TDrawingLoader* Loader_;
   TBatchRunHost& Window_;
   TBatchOutcome Outcome_;
   std::atomic<bool> StopRequested_ = false;

@@ -24,8 +24,6 @@ class TCollectingHost final : public TBatchRunHost {
   void Beep() override {}
   void FocusDestinationButton() override {}
   void SetStatusText(std::u16string_view) override {}
-  void StopTimer() override {}
-  void StartTimer() override {}
   void Progress(int Done, int Total) override { Progress_(Done, Total); }
   bool StopRequested() override { return Job_.StopRequested(); }
 
@@ -37,12 +35,12 @@ class TCollectingHost final : public TBatchRunHost {
 };
 
 QString Details(const TDryRunEntry& E) {
-  if (E.Skipped) return Lines(E.Message);
+  if (E.Skipped()) return Lines(E.Message());
   QString D = QStringLiteral("保存先：") + Q(E.Destination);
   if (E.ReplacesExisting)
     D += QStringLiteral("（既にあるファイルは %1 に控えてから置き換えます）").arg(Q(FileNameOnly(E.Backup)));
   if (!E.WouldConvert()) {
-    return D + QStringLiteral("\n変換できません：") + Q(FileProblemCaption(E.Problem, E.Reason));
+    return D + QStringLiteral("\n変換できません：") + Q(ProblemCaption(E.Problem));
   }
   const TDryRun& R = E.Run;
   D += QStringLiteral("\n保存形式：") + VersionText(R.SavedVersion);
@@ -59,8 +57,8 @@ QString Details(const TDryRunEntry& E) {
 }
 
 QString Status(const TDryRunEntry& E) {
-  if (E.Skipped) return QStringLiteral("対象外");
-  if (!E.WouldConvert()) return Q(FileProblemCaption(E.Problem));
+  if (E.Skipped()) return QStringLiteral("対象外");
+  if (!E.WouldConvert()) return Q(ProblemCaption(E.Problem.Kind));
   const std::int64_t N = E.Run.Transitions.Records();
   return N == 0 ? QStringLiteral("変換（変更なし）") : QStringLiteral("変換（%1 個変更）").arg(N);
 }
@@ -70,12 +68,9 @@ TDryRunWindow::TFile FileOf(const TDryRunEntry& E, const TDrawingLoader& Loaded)
   F.Name = Q(E.Caption);
   F.Status = Status(E);
   F.Details = Details(E);
-  F.Skipped = E.Skipped;
-  F.Converts = E.WouldConvert();
-  F.Problem = !E.Skipped && !F.Converts;
-  if (!F.Converts) return F;
-  F.Transitions = E.Run.Transitions;
-  F.Palette = Loaded.Visit([&](const auto& Doc) { return PaletteOf(Doc, ColorsOf(F.Transitions)); });
+  F.Entry = E;
+  if (!E.WouldConvert()) return F;
+  F.Palette = Loaded.Visit([&](const auto& Doc) { return PaletteOf(Doc, ColorsOf(E.Run.Transitions)); });
   return F;
 }
 
@@ -90,7 +85,7 @@ void TDryRunWindow::Start(TRunInputs Inputs) {
   TotalPalette_ = {};
   Refused_ = false;
   Summary->setStyleSheet(QString());
-  Mode_ = Inputs.Settings.IsCombinationMode() ? QStringLiteral("組合せ変換") : QStringLiteral("個別変換");
+  Mode_ = Q(ModeCaption(Inputs.Settings));
   Wanted_ = static_cast<int>(
       std::count_if(Inputs.Entries.begin(), Inputs.Entries.end(), [](const TBatchEntry& E) { return E.Selected; }));
   Summary->setText(
@@ -112,9 +107,9 @@ void TDryRunWindow::Start(TRunInputs Inputs) {
 
 void TDryRunWindow::Add(const TFile& F) {
   Files_.push_back(F);
-  Total_.Add(F.Transitions);
+  Total_.Add(F.Entry);
   TotalPalette_.Merge(F.Palette);
-  AddEntry(F.Name, F.Status, F.Problem || F.Skipped);
+  AddEntry(F.Name, F.Status, !F.Entry.WouldConvert());
 }
 
 void TDryRunWindow::Refused(const QStringList& Messages) {
@@ -124,35 +119,30 @@ void TDryRunWindow::Refused(const QStringList& Messages) {
 }
 
 QString TDryRunWindow::Counts() const {
-  int Converts = 0, Problems = 0, Skipped = 0;
-  for (const TFile& F : Files_) {
-    Converts += F.Converts ? 1 : 0;
-    Problems += F.Problem ? 1 : 0;
-    Skipped += F.Skipped ? 1 : 0;
-  }
   return QStringLiteral("変換されるファイル %1 個、変換できないファイル %2 個、対象外 %3 個、変更されるデータ %4 個")
-      .arg(Converts)
-      .arg(Problems)
-      .arg(Skipped)
-      .arg(Total_.Records());
+      .arg(Total_.Convert)
+      .arg(Total_.Failed)
+      .arg(Total_.Skipped)
+      .arg(Total_.Transitions.Records());
 }
 
 void TDryRunWindow::ShowEntry(int Entry) {
   if (Entry <= 0) {
-    ShowTable(Counts(), TransitionHeader(), TransitionRows(Total_, TotalPalette_));
+    ShowTable(Counts(), TransitionHeader(), TransitionRows(Total_.Transitions, TotalPalette_));
     return;
   }
   const TFile& F = Files_[static_cast<std::size_t>(Entry - 1)];
-  ShowTable(F.Details, TransitionHeader(), TransitionRows(F.Transitions, F.Palette));
+  ShowTable(F.Details, TransitionHeader(), TransitionRows(F.Entry.Run.Transitions, F.Palette));
 }
 
 std::vector<std::vector<std::u16string>> TDryRunWindow::CsvRows() const {
   TCsvRows Csv(TransitionHeader());
   for (const TFile& F : Files_) {
-    if (!F.Converts) Csv.Note(U(F.Name), U(F.Status + QStringLiteral("：") + QString(F.Details).replace(u'\n', u' ')));
-    Csv.Add(U(F.Name), TransitionRows(F.Transitions, F.Palette));
+    if (!F.Entry.WouldConvert())
+      Csv.Note(U(F.Name), U(F.Status + QStringLiteral("：") + QString(F.Details).replace(u'\n', u' ')));
+    Csv.Add(U(F.Name), TransitionRows(F.Entry.Run.Transitions, F.Palette));
   }
-  Csv.Add(u"（合計）", TransitionRows(Total_, TotalPalette_));
+  Csv.Add(u"（合計）", TransitionRows(Total_.Transitions, TotalPalette_));
   return Csv.Lines;
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "conversion/DryRun.h"
+#include "conversion/BatchDryRun.h"
 #include "ui/ConvertRun.h"
 #include "ui/FileTableWindow.h"
 #include "ui/PenPalette.h"
@@ -25,8 +25,7 @@ class TDryRunWindow final : public TFileTableWindow {
 
   struct TFile {
     QString Name, Status, Details;
-    bool Converts = false, Problem = false, Skipped = false;
-    TTransitionTally Transitions;
+    TDryRunEntry Entry;
     TPenPalette Palette;
   };
 
@@ -43,6 +42,6 @@ class TDryRunWindow final : public TFileTableWindow {
   int Wanted_ = 0;
   bool Refused_ = false;
   std::vector<TFile> Files_;
-  TTransitionTally Total_;
+  TDryRunTotals Total_;
   TPenPalette TotalPalette_;
 };

@@ -13,24 +13,14 @@ const QString kWhereNote = QStringLiteral(
     "\n「未使用ブロック内」は、どの図形からも使われず保存のときに削除されるブロック定義の中のデータです。");
 
 QString FileStatus(const TPenCensusWindow::TFile& F) {
-  if (F.Problem != TFileProblem::None) return Q(FileProblemCaption(F.Problem, F.Reason));
+  if (F.Problem) return Q(ProblemCaption(F.Problem));
   return (F.Jww ? QStringLiteral("JWW ") : QStringLiteral("JWS ")) + VersionText(F.Version);
 }
 
 // Counts one file, on the worker.
 TPenCensusWindow::TFile CountFile(TDrawingLoader& Loader, const std::u16string& Path) {
-  TPenCensusWindow::TFile F;
-  F.Name = Q(FileNameOnly(Path));
-  F.Problem = Loader.Load(Path);
-  F.Reason = Loader.LastError();
-  if (F.Problem == TFileProblem::None) {
-    F.Jww = Loader.IsJww();
-    Loader.Visit([&](const auto& Doc) {
-      F.Version = Doc.Enthd.jwVer;
-      F.Census = CensusOf(Doc);
-      F.Palette = PaletteOf(Doc, ColorsOf(F.Census));
-    });
-  }
+  TPenCensusWindow::TFile F{CensusOfFile(Loader, Path), Q(FileNameOnly(Path)), {}};
+  if (!F.Problem) Loader.Visit([&](const auto& Doc) { F.Palette = PaletteOf(Doc, ColorsOf(F.Census)); });
   Loader.Clear();
   return F;
 }
@@ -69,12 +59,12 @@ void TPenCensusWindow::Add(const TFile& F) {
   Files_.push_back(F);
   Total_.Add(F.Census);
   TotalPalette_.Merge(F.Palette);
-  AddEntry(F.Name, FileStatus(F), F.Problem != TFileProblem::None);
+  AddEntry(F.Name, FileStatus(F), static_cast<bool>(F.Problem));
 }
 
 QString TPenCensusWindow::TotalSummary() const {
   int Failed = 0;
-  for (const TFile& F : Files_) Failed += F.Problem != TFileProblem::None ? 1 : 0;
+  for (const TFile& F : Files_) Failed += F.Problem ? 1 : 0;
   QString S = QStringLiteral("%1 個のファイルの合計").arg(Files_.size());
   if (Failed > 0) S += QStringLiteral("（読めないファイル %1 個を除く）").arg(Failed);
   return S + kWhereNote;
@@ -93,7 +83,7 @@ void TPenCensusWindow::ShowEntry(int Entry) {
 std::vector<std::vector<std::u16string>> TPenCensusWindow::CsvRows() const {
   TCsvRows Csv(CensusHeader());
   for (const TFile& F : Files_) {
-    if (F.Problem != TFileProblem::None) Csv.Note(U(F.Name), FileProblemCaption(F.Problem, F.Reason));
+    if (F.Problem) Csv.Note(U(F.Name), ProblemCaption(F.Problem));
     Csv.Add(U(F.Name), CensusRows(F.Census, F.Palette));
   }
   Csv.Add(u"（合計）", CensusRows(Total_, TotalPalette_));

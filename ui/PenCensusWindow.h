@@ -22,13 +22,8 @@ class TPenCensusWindow final : public TFileTableWindow {
   // what the window shows.
   void Start(std::vector<std::u16string> Paths);
 
-  struct TFile {
+  struct TFile : TFileCensus {
     QString Name;
-    TFileProblem Problem = TFileProblem::None;
-    TJwError Reason;  // the document's own words for the problem
-    bool Jww = false;
-    std::int32_t Version = 0;
-    TPenCensus Census;
     TPenPalette Palette;
   };
 

@@ -3,21 +3,18 @@
 #include <QPainter>
 #include <algorithm>
 
-#include "conversion/BatchRun.h"
 #include "conversion/Conversion.h"
 #include "conversion/DrawingLoad.h"
 #include "display/DrawingRenderer.h"
-#include "documents/JwsUnit.h"
-#include "documents/JwwUnit.h"
 #include "support/Func_2.h"
 #include "ui/QtText.h"
 
 struct TPreviewSource::TLoaded {
+  explicit TLoaded(std::u16string ImageFolder) : Loader(std::move(ImageFolder)) {}
   QString Path;
   bool Converted = false;
   TConvSettings Settings;
-  std::unique_ptr<TJwwData> Jww;
-  std::unique_ptr<TJwsData> Jws;
+  TDrawingLoader Loader;
   std::unique_ptr<TDrawingRenderer> Renderer;
   QString Reason;  // set when the file does not show
 };
@@ -33,16 +30,9 @@ QRectF WithProportions(const QRectF& World, const QSize& Size) {
 
 namespace {
 
-// The document as the conversion would write it; false with the reason when
-// it does not show.
-template <class Doc>
-bool ConvertedAsSaved(Doc& D, const TConvSettings& S, QString& Reason) {
-  switch (ConvertAsSaved(D, S)) {
-    case TAsSavedStatus::Converted: return true;
-    case TAsSavedStatus::Refused: Reason = Q(kMsgNoCombination); break;
-    case TAsSavedStatus::NotSaved: Reason = Q(FileProblemCaption(TFileProblem::NotSaved)); break;
-  }
-  return false;
+// Why the file does not show, as the load or the conversion in memory says.
+QString ReasonOf(const TProblem& P) {
+  return P.Kind == TFileProblem::NotDrawing ? Q(kPreviewNotDrawing) : Q(ProblemCaption(P));
 }
 
 }  // namespace
@@ -54,39 +44,24 @@ TPreviewSource::~TPreviewSource() { Release(); }
 void TPreviewSource::Release() {
   if (!Loaded_) return;
   Loaded_->Renderer.reset();
-  if (Loaded_->Jww) JwwDataFree(*Loaded_->Jww);
   Loaded_.reset();
   FolderRemove(ImageFolder_);  // only an empty folder goes
 }
 
 bool TPreviewSource::Load(const TPreviewRequest& R, QString& Reason) {
   Release();
-  Loaded_ = std::make_unique<TLoaded>();
+  const bool Images = FolderCreate(ImageFolder_) || IsFolder(ImageFolder_);
+  Loaded_ = std::make_unique<TLoaded>(Images ? ImageFolder_ : std::u16string());
   Loaded_->Path = R.Path;
   Loaded_->Converted = R.Converted;
   Loaded_->Settings = R.Settings;
-  const std::u16string Path = U(R.Path);
-  const std::u16string Ext = FileExtLower(Path);
   TRenderOptions Options;
-  if (Ext == u".jww") {
-    auto& D = Loaded_->Jww = std::make_unique<TJwwData>();
-    const bool Images = FolderCreate(ImageFolder_) || IsFolder(ImageFolder_);
-    D->BindImageFolder = ImageFolder_;
-    D->BindImageExp = D->BindImageExr = Images;
-    if (Images) Options.ImageFolder = ImageFolder_;
-    if (!D->FileCheck(Path)) Reason = Q(kPreviewNotRecognised);
-    else if (!D->FileIn(Path)) Reason = Q(kPreviewLoadFailed);
-    else if (!R.Converted || ConvertedAsSaved(*D, R.Settings, Reason))
-      Loaded_->Renderer = std::make_unique<TDrawingRenderer>(*D, Options);
-  } else if (Ext == u".jws") {
-    auto& D = Loaded_->Jws = std::make_unique<TJwsData>();
-    if (!D->FileCheck(Path)) Reason = Q(kPreviewNotRecognised);
-    else if (!D->FileIn(Path)) Reason = Q(kPreviewLoadFailed);
-    else if (!R.Converted || ConvertedAsSaved(*D, R.Settings, Reason))
-      Loaded_->Renderer = std::make_unique<TDrawingRenderer>(*D, Options);
-  } else {
-    Reason = Q(kPreviewNotDrawing);
-  }
+  if (Images) Options.ImageFolder = ImageFolder_;
+  TDrawingLoader& L = Loaded_->Loader;
+  TProblem P = L.Load(U(R.Path));
+  if (!P && R.Converted) P = L.Visit([&](auto& D) { return ConvertAsSaved(D, R.Settings); });
+  if (P) Reason = ReasonOf(P);
+  else Loaded_->Renderer = L.Visit([&](const auto& D) { return std::make_unique<TDrawingRenderer>(D, Options); });
   Loaded_->Reason = Reason;
   return Loaded_->Renderer != nullptr;
 }

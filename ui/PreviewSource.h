@@ -31,11 +31,9 @@ struct TPreviewPicture {
   QString Reason;  // why there is no picture
 };
 
-// The texts the pane shows instead of a picture.
+// What the pane shows instead of the picture of a file that is not a drawing
+// or figure; for one that does not load, the load's own reason.
 inline constexpr char16_t kPreviewNotDrawing[] = u"このファイルはプレビューできません（JWW/JWS のみ）。";
-inline constexpr char16_t kPreviewNotRecognised[] =
-    u"JWW/JWS ファイルとして読めません（形式またはバージョンが違います）。";
-inline constexpr char16_t kPreviewLoadFailed[] = u"ファイルを最後まで読めませんでした。";
 
 // The rectangle about World's centre that holds World and has the
 // proportions of Size.

@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "conversion/DrawingLoad.h"
 #include "documents/FileInfo.h"
 #include "documents/JwcUnit.h"
 #include "documents/JwkUnit.h"
@@ -47,13 +48,17 @@
 
 namespace {
 
+QString ModeText(std::int32_t Mode) {
+  TConvSettings S;
+  S.ConvMode = Mode;
+  return Q(ModeCaption(S));
+}
+
 constexpr int kTimerInterval = 200;
 const QString kLabel1Prefix = QStringLiteral("参照フォルダ：");
 const QString kStatusSearching = QStringLiteral("ファイル検索中です");
 const QString kMsgNoSource = QStringLiteral("参照フォルダを指定して下さい。");
 const QString kMsgSourceMissing = QStringLiteral("参照フォルダが存在しません。");
-const QString kModeIndividualText = QStringLiteral("個別変換");
-const QString kModeCombinationText = QStringLiteral("組合せ変換");
 
 // Room the window keeps for the folder tree at its smallest.
 constexpr int kPanel1MinWidth = 100;
@@ -266,9 +271,9 @@ void TForm1::BuildCommandArea() {
   ButtonDryRun = ButtonAt(Panel3, QStringLiteral("変換内容の確認"), ModeLeft, 52, 0, 24);
   connect(ButtonDryRun, &QPushButton::clicked, this, &TForm1::ButtonDryRunClick);
   const QFontMetrics Metrics(LabelMode->font());
-  const int ModeWidth =
-      std::max({Metrics.horizontalAdvance(kModeIndividualText) + 16,
-                Metrics.horizontalAdvance(kModeCombinationText) + 16, ButtonPens->width(), ButtonDryRun->width()});
+  const int ModeWidth = std::max({Metrics.horizontalAdvance(ModeText(kModeIndividual)) + 16,
+                                  Metrics.horizontalAdvance(ModeText(kModeCombination)) + 16, ButtonPens->width(),
+                                  ButtonDryRun->width()});
   LabelMode->setGeometry(ModeLeft, 2, ModeWidth, 23);
   for (QPushButton* B : {ButtonPens, ButtonDryRun}) B->resize(ModeWidth, 24);
 
@@ -370,9 +375,7 @@ void TForm1::FirstStartLayout() {
   Splitter2->setSizes({ListWidth, ListWidth});
 }
 
-void TForm1::ShowMode() {
-  LabelMode->setText(Settings_.IsCombinationMode() ? kModeCombinationText : kModeIndividualText);
-}
+void TForm1::ShowMode() { LabelMode->setText(Q(ModeCaption(Settings_))); }
 
 TIniState TForm1::CaptureIni() const {
   TIniState Ini;
@@ -398,17 +401,11 @@ void TForm1::DocumentsCreate() {
   Jws_ = std::make_unique<TJwsData>();
   Jwc_ = std::make_unique<TJwcData>();
   Jwk_ = std::make_unique<TJwkData>();
-  Jww_->BindImageExp = true;
-  Jww_->BindImageExr = true;
-  Jww_->BindImageFolder = Paths_.WorkFolder;
-  Jws_->BindImageFolder = Paths_.WorkFolder;
-  Jws_->BindImageExp = false;
-  Jws_->BindImageExr = false;
+  RunLoader_ = std::make_unique<TDrawingLoader>(Paths_.WorkFolder);
 }
 
 void TForm1::DocumentsFree() {
-  Jws_->DataFree();
-  JwwDataFree(*Jww_);
+  RunLoader_.reset();
   Jwk_.reset();
   Jwc_.reset();
   Jws_.reset();
@@ -500,7 +497,7 @@ void TForm1::ButtonTClick() {
   if (Run_) return;
   TRunInputs Inputs = RunInputs();
   StopTimer();
-  Run_ = new TConvertRun(std::move(Inputs), *Jww_, *Jws_, *this, this);
+  Run_ = new TConvertRun(std::move(Inputs), *RunLoader_, *this, this);
   connect(Run_, &TConvertRun::Finished, this, &TForm1::RunFinished, Qt::QueuedConnection);
   SetRunning(true);
   Run_->Start();

@@ -28,6 +28,7 @@ class QTableWidgetItem;
 class QTimer;
 class QToolButton;
 class TConvertRun;
+class TDrawingLoader;
 class TDryRunWindow;
 class TPenCensusWindow;
 class TFileListView;
@@ -132,8 +133,8 @@ class TForm1 : public QMainWindow, private TBatchRunHost {
 
   // The status bar text, repainted at once.
   void SetStatus(const QString& Text);
-  void StartTimer() override;  // interval 200 ms, on
-  void StopTimer() override;
+  void StartTimer();  // interval 200 ms, on
+  void StopTimer();
 
   // TBatchRunHost
   void ShowMessage(std::u16string_view Text) override;
@@ -149,10 +150,13 @@ class TForm1 : public QMainWindow, private TBatchRunHost {
   int Sort2_ = 0;   // 0 ascending, 1 descending
   TConvSettings Settings_;
   QString BrowseStart_;  // the folder the destination chooser opens on
+  // The documents the file list reads headers with, and the loader that
+  // runs convert with (extracting images into the working folder).
   std::unique_ptr<TJwwData> Jww_;
   std::unique_ptr<TJwsData> Jws_;
   std::unique_ptr<TJwcData> Jwc_;
   std::unique_ptr<TJwkData> Jwk_;
+  std::unique_ptr<TDrawingLoader> RunLoader_;
   TConvertRun* Run_ = nullptr;  // the run going on, if any
   TPenCensusWindow* PensWindow_ = nullptr;
   TDryRunWindow* DryRunWindow_ = nullptr;

@@ -90,8 +90,10 @@ TEST_F(CensusCommands, JsonListsEveryFileWithItsPensOrItsReason) {
   ASSERT_EQ(J["files"].size(), 3u);  // the folder's .jww and .jws files, in name order
   EXPECT_EQ(J["files"][0]["path"], (In() / "cut.jww").string());
   EXPECT_EQ(J["files"][0]["ok"], false);
+  EXPECT_EQ(J["files"][0]["result"], "failed");
   EXPECT_EQ(J["files"][0]["problem"], "incomplete");
-  EXPECT_EQ(J["files"][0]["reason"], "could not be read whole");
+  // The reason as precisely as it is known: the document's own words.
+  EXPECT_EQ(J["files"][0]["reason"], "the header ends early at offset " + std::to_string(CutSize()));
   EXPECT_EQ(J["files"][0]["error"], "the header ends early at offset " + std::to_string(CutSize()));
   const Json& Fig = J["files"][1];
   EXPECT_EQ(Fig["type"], "jws");
@@ -119,6 +121,18 @@ TEST_F(CensusCommands, JsonListsEveryFileWithItsPensOrItsReason) {
   EXPECT_EQ(J["total"]["failed"], 1);
   EXPECT_EQ(CountOf(J["total"]["pens"], "drawing", "line", 2),
             CountOf(Fix["pens"], "drawing", "line", 2) + CountOf(Fig["pens"], "drawing", "line", 2));
+}
+
+// Folders are read in the order the window lists them: ASCII letters
+// without regard to case, each folder's files together.
+TEST_F(CensusCommands, FilesInTheWindowsNameOrder) {
+  convfixtures::WriteJww(In() / "B.jww", 600, convfixtures::Pen(3, 1));
+  convfixtures::WriteJww(In() / "sub" / "A.jww", 600, convfixtures::Pen(3, 1));
+  const Json J = Pens({"--recursive", In().string()});
+  std::vector<std::string> Names;
+  for (const Json& F : J["files"]) Names.push_back(fs::relative(F["path"].get<std::string>(), In()).string());
+  EXPECT_EQ(Names,
+            (std::vector<std::string>{"B.jww", "cut.jww", "figure.jws", "fixture.jww", "sub/A.jww", "sub/deep.jww"}));
 }
 
 TEST_F(CensusCommands, RecursiveTakesSubfoldersAndNamedFilesAreTakenAsGiven) {
@@ -204,7 +218,8 @@ TEST_F(DryRunCommand, JsonGivesEachFileAsTheRunTakesItAndTheTransitions) {
   ASSERT_EQ(J["files"].size(), 4u);  // every file of the folder, in name order
   EXPECT_EQ(J["files"][0]["name"], "cut.jww");
   EXPECT_EQ(J["files"][0]["outcome"], "incomplete");
-  EXPECT_EQ(J["files"][0]["reason"], "could not be read whole");
+  EXPECT_EQ(J["files"][0]["result"], "failed");
+  EXPECT_EQ(J["files"][0]["reason"], "the header ends early at offset " + std::to_string(CutSize()));
   EXPECT_EQ(J["files"][1]["outcome"], "convert");
   EXPECT_EQ(J["files"][1]["version"]["saved"], 600);  // a figure of 6.00 stays 6.00
   const Json& Fix = J["files"][2];
@@ -226,8 +241,6 @@ TEST_F(DryRunCommand, JsonGivesEachFileAsTheRunTakesItAndTheTransitions) {
     void Beep() override {}
     void FocusDestinationButton() override {}
     void SetStatusText(std::u16string_view) override {}
-    void StopTimer() override {}
-    void StartTimer() override {}
   } Host;
   const std::vector<TBatchEntry> Entries = {{u"fixture.jww", true}, {u"figure.jws", true}};
   const TDryRunBatch B = TBatchDryRun(Settings_, Host).Run(U16(In()), U16(Out()), Entries);
@@ -243,8 +256,28 @@ TEST_F(DryRunCommand, JsonGivesEachFileAsTheRunTakesItAndTheTransitions) {
     EXPECT_EQ(PenOf(T["after"]), C.After);
     EXPECT_EQ(T["count"], Rows[I].Count);
   }
-  EXPECT_EQ(J["total"]["records_changed"], B.Total.Records());
-  EXPECT_EQ(J["total"]["transitions"].size(), B.Total.Rows().size());
+  EXPECT_EQ(J["total"]["records_changed"], B.Total.Transitions.Records());
+  EXPECT_EQ(J["total"]["transitions"].size(), B.Total.Transitions.Rows().size());
+}
+
+// A file that does not load is described alike by every command: its
+// problem, the reason in words and the document's own words.
+TEST_F(DryRunCommand, EveryCommandDescribesAFileThatDoesNotLoadAlike) {
+  const Json Census = Pens({(In() / "cut.jww").string()})["files"][0];
+  const Json DryRun = Json::parse(RunCli({"convert", "--dry-run", "--json", "--settings", SetFile().string(),
+                                          In().string(), Out().string(), "cut.jww"},
+                                         Scratch_)
+                                      .Out)["files"][0];
+  const auto Converted = RunCli(
+      {"convert", "--json", "--settings", SetFile().string(), In().string(), Out().string(), "cut.jww"}, Scratch_);
+  const Json Convert = Json::parse(Converted.Out.substr(0, Converted.Out.find('\n')));
+  for (const Json* J : {&Census, &DryRun, &Convert}) {
+    SCOPED_TRACE(J->dump());
+    EXPECT_EQ((*J)["result"], "failed");
+    EXPECT_EQ((*J)["problem"], "incomplete");
+    EXPECT_EQ((*J)["reason"], "the header ends early at offset " + std::to_string(CutSize()));
+    EXPECT_EQ((*J)["error"], (*J)["reason"]);
+  }
 }
 
 TEST_F(DryRunCommand, IsRefusedAsTheRunWouldBe) {

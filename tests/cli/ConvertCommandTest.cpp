@@ -44,12 +44,12 @@ std::vector<nlohmann::json> JsonLines(const std::string& Out) {
   return Lines;
 }
 
+// A file's line; a failed load's reason is the document's own words.
 nlohmann::json FileLine(const fs::path& Source, const nlohmann::json& Destination, const char* Result,
-                        const nlohmann::json& Reason, const nlohmann::json& Backup) {
-  return {{"source", Source.string()},
-          {"destination", Destination},
-          {"result", Result},
-          {"reason", Reason},
+                        const nlohmann::json& Problem, const nlohmann::json& Reason, const nlohmann::json& Backup) {
+  const bool OwnWords = Problem == "not-recognised" || Problem == "incomplete";
+  return {{"source", Source.string()}, {"destination", Destination}, {"result", Result},
+          {"problem", Problem},        {"reason", Reason},           {"error", OwnWords ? Reason : nlohmann::json()},
           {"backup", Backup}};
 }
 
@@ -223,12 +223,12 @@ TEST_F(ConvertCommandTest, JsonLinesForEveryOutcome) {
   EXPECT_EQ(R.Exit, 3) << R.Err;
   const nlohmann::json Null;
   const std::vector<nlohmann::json> Expected = {
-      FileLine(Src() / "a.jww", (Dst() / "a.jww").string(), "converted", Null, (Dst() / "a.BAK").string()),
-      FileLine(Src() / "b.jww", (Dst() / "b.jww").string(), "converted", Null, Null),
-      FileLine(Src() / "c.jww", (Dst() / "c.jww").string(), "failed", "not a JWW file", Null),
-      FileLine(Src() / "cut.jww", (Dst() / "cut.jww").string(), "failed",
+      FileLine(Src() / "a.jww", (Dst() / "a.jww").string(), "converted", Null, Null, (Dst() / "a.BAK").string()),
+      FileLine(Src() / "b.jww", (Dst() / "b.jww").string(), "converted", Null, Null, Null),
+      FileLine(Src() / "c.jww", (Dst() / "c.jww").string(), "failed", "not-recognised", "not a JWW file", Null),
+      FileLine(Src() / "cut.jww", (Dst() / "cut.jww").string(), "failed", "incomplete",
                "the header ends early at offset " + std::to_string(Cut.size()), Null),
-      FileLine(Src() / "notes.txt", Null, "skipped", "the extension .txt is not converted", Null),
+      FileLine(Src() / "notes.txt", Null, "skipped", "not-drawing", "the extension .txt is not converted", Null),
       {{"files", 5}, {"converted", 2}, {"failed", 2}, {"skipped", 1}},
   };
   EXPECT_EQ(JsonLines(R.Out), Expected) << R.Out;
@@ -245,9 +245,9 @@ TEST_F(ConvertCommandTest, JsonLinesForEveryOutcome) {
       RunCli({"--json", "--no-verify", "--settings", SetFile(), Src().string(), Dst().string(), "a.jww"}, Scratch_);
   EXPECT_EQ(Again.Exit, 0) << Again.Err;
   EXPECT_EQ(JsonLines(Again.Out),
-            (std::vector<nlohmann::json>{
-                FileLine(Src() / "a.jww", (Dst() / "a.jww").string(), "converted", Null, (Dst() / "a.BAK").string()),
-                {{"files", 1}, {"converted", 1}, {"failed", 0}, {"skipped", 0}}}));
+            (std::vector<nlohmann::json>{FileLine(Src() / "a.jww", (Dst() / "a.jww").string(), "converted", Null, Null,
+                                                  (Dst() / "a.BAK").string()),
+                                         {{"files", 1}, {"converted", 1}, {"failed", 0}, {"skipped", 0}}}));
   EXPECT_EQ(ReadFileBytes(Dst() / "a.BAK"), Converted);
 }
 

@@ -30,8 +30,6 @@ class ShownHost : public TBatchRunHost {
   void Beep() override { Shown.push_back(u"beep"); }
   void FocusDestinationButton() override { Shown.push_back(u"focus"); }
   void SetStatusText(std::u16string_view) override {}
-  void StopTimer() override {}
-  void StartTimer() override {}
   void Progress(int Done, int Total) override { Reports.push_back(std::to_string(Done) + "/" + std::to_string(Total)); }
   bool StopRequested() override { return StopAfter >= 0 && static_cast<int>(Reports.size()) > StopAfter; }
 
@@ -66,10 +64,10 @@ TEST_P(DryRunRefusal, IsTheRealRunsRefusal) {
                                               : U16(Dst.path());
   const auto Entries = AllSelected({u"a.jww"});
   ShownHost Real, Dry;
-  TJwwData JWW;
-  TJwsData JWS;
+  TDrawingLoader Loader;
+  TDrawingLoader* const Loaders[] = {&Loader};
   TConvSettings RealSettings = S;
-  const TBatchOutcome R = TBatchRun(RealSettings, JWW, JWS, Real).Run(U16(Src.path()), Dest, Entries);
+  const TBatchOutcome R = TBatchRun(RealSettings, Loaders, Real).Run(U16(Src.path()), Dest, Entries);
   const TDryRunBatch D = TBatchDryRun(S, Dry).Run(U16(Src.path()), Dest, Entries);
   EXPECT_FALSE(R.Started);
   EXPECT_FALSE(D.Started);
@@ -100,7 +98,7 @@ TEST(BatchDryRun, TakesTheEntriesAsTheRunDoesAndWritesNothing) {
   EXPECT_EQ(std::pair(Listing(Src.path()), Listing(Dst.path())), Before);
 
   ASSERT_TRUE(D.Started);
-  EXPECT_EQ(D.Count, 3);  // as the real run's final count
+  EXPECT_EQ(D.Total.Counted(), 3);  // as the real run's final count
   ASSERT_EQ(D.Entries.size(), 4u);
   const TDryRunEntry& A = D.Entries[0];
   EXPECT_TRUE(A.WouldConvert());
@@ -108,19 +106,19 @@ TEST(BatchDryRun, TakesTheEntriesAsTheRunDoesAndWritesNothing) {
   EXPECT_EQ(A.Backup, U16(Dst / "a.BAK"));
   EXPECT_EQ(A.Destination, U16(Dst / "a.jww"));
   const TDryRunEntry& B = D.Entries[1];
-  EXPECT_TRUE(B.Skipped);
-  EXPECT_EQ(B.Message, UnsupportedExtensionMessage(u"b.txt", u".txt"));
-  EXPECT_EQ(Host.Shown, std::vector<std::u16string>{u"message:" + B.Message});
+  EXPECT_TRUE(B.Skipped());
+  EXPECT_EQ(B.Message(), EntryMessage(TFileProblem::NotDrawing, u"b.txt"));
+  EXPECT_EQ(Host.Shown, std::vector<std::u16string>{u"message:" + B.Message()});
   const TDryRunEntry& C = D.Entries[2];
   EXPECT_TRUE(C.WouldConvert());
   EXPECT_FALSE(C.ReplacesExisting);
   EXPECT_EQ(C.Run.SavedVersion, 351);
-  EXPECT_EQ(D.Entries[3].Problem, TFileProblem::NotRecognised);
+  EXPECT_EQ(D.Entries[3].Problem.Kind, TFileProblem::NotRecognised);
   // In each file the line, arc, point and text of the drawing take colour 5;
   // without their switches the other kinds and the block members stay.
   EXPECT_EQ(A.Run.Transitions.Records(), 4);
   EXPECT_EQ(C.Run.Transitions.Records(), 4);
-  EXPECT_EQ(D.Total.Records(), 8);
+  EXPECT_EQ(D.Total.Transitions.Records(), 8);
   EXPECT_EQ(Host.Reports, (std::vector<std::string>{"0/4", "1/4", "2/4", "3/4", "4/4"}));
 }
 
@@ -143,11 +141,11 @@ TEST(BatchDryRun, NamesTheRunsBackupsAndTheReasonsOfFilesThatWouldNotLoad) {
   ASSERT_EQ(D.Entries.size(), 4u);
   EXPECT_EQ(D.Entries[0].Backup, U16(Dst / "a.BAK"));
   EXPECT_EQ(D.Entries[1].Backup, U16(Dst / "a.jws.BAK"));
-  EXPECT_FALSE(D.Entries[0].Reason);
-  EXPECT_EQ(D.Entries[2].Problem, TFileProblem::Incomplete);
-  EXPECT_EQ(Describe(D.Entries[2].Reason), "the header ends early at offset 1000");
-  EXPECT_EQ(D.Entries[3].Problem, TFileProblem::NotRecognised);
-  EXPECT_EQ(Describe(D.Entries[3].Reason), "not a JWS file");
+  EXPECT_FALSE(D.Entries[0].Problem.Error);
+  EXPECT_EQ(D.Entries[2].Problem.Kind, TFileProblem::Incomplete);
+  EXPECT_EQ(Describe(D.Entries[2].Problem.Error), "the header ends early at offset 1000");
+  EXPECT_EQ(D.Entries[3].Problem.Kind, TFileProblem::NotRecognised);
+  EXPECT_EQ(Describe(D.Entries[3].Problem.Error), "not a JWS file");
 }
 
 TEST(BatchDryRun, StopsWhenAsked) {
@@ -190,22 +188,20 @@ TEST_P(CorpusDryRun, ForeseesWhatTheRealRunWrites) {
       ASSERT_EQ(std::pair(Listing(Folder), Listing(DryDest.path())), Before);
       ASSERT_TRUE(D.Started);
 
-      TJwwData JWW;
-      JWW.BindImageFolder = Work.u16();
-      JWW.BindImageExp = JWW.BindImageExr = true;
-      TJwsData JWS;
+      TDrawingLoader Loader(Work.u16());
+      TDrawingLoader* const Loaders[] = {&Loader};
       TConvSettings RealSettings = S;
-      ASSERT_TRUE(TBatchRun(RealSettings, JWW, JWS, RealHost).Run(U16(Folder), U16(RealDest.path()), Entries).Started);
+      ASSERT_TRUE(TBatchRun(RealSettings, Loaders, RealHost).Run(U16(Folder), U16(RealDest.path()), Entries).Started);
       EXPECT_EQ(DryHost.Shown, RealHost.Shown);
 
       ASSERT_EQ(D.Entries.size(), Entries.size());
       TDrawingLoader L;
       for (const TDryRunEntry& E : D.Entries) {
         SCOPED_TRACE(ToUtf8(E.Caption));
-        ASSERT_TRUE(E.WouldConvert()) << FileProblemText(E.Problem);
-        ASSERT_EQ(L.Load(E.Source), TFileProblem::None);
+        ASSERT_TRUE(E.WouldConvert()) << ProblemText(E.Problem);
+        ASSERT_FALSE(L.Load(E.Source));
         const TPenCensus Source = L.Visit([](const auto& Doc) { return CensusOf(Doc); });
-        ASSERT_EQ(L.Load(PathJoin(U16(RealDest.path()), E.Caption)), TFileProblem::None);
+        ASSERT_FALSE(L.Load(PathJoin(U16(RealDest.path()), E.Caption)));
         const TPenCensus Written = L.Visit([](const auto& Doc) { return CensusOf(Doc); });
         EXPECT_EQ(AppliedTo(Source, E.Run.Transitions).Rows(), Written.Rows());
         EXPECT_EQ(E.Run.SavedVersion, L.Visit([](const auto& Doc) { return Doc.Enthd.jwVer; }));

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/TestSupport.h"
+#include "conversion/DrawingLoad.h"
 #include "support/Func_2.h"
 #include "tests/conversion/ConversionFixtures.h"
 
@@ -35,8 +36,6 @@ class RecordingHost : public TBatchRunHost {
   void Beep() override { Add(u"beep", u""); }
   void FocusDestinationButton() override { Add(u"focus", u""); }
   void SetStatusText(std::u16string_view Text) override { Add(u"status:", Text); }
-  void StopTimer() override { Add(u"stop", u""); }
-  void StartTimer() override { Add(u"start", u""); }
   void FileDone(const TFileOutcome& O) override { Outcomes.push_back(O); }
   void Progress(int Done, int Total) override { Reports.push_back(IntToText(Done) + u"/" + IntToText(Total)); }
   bool StopRequested() override {
@@ -82,9 +81,6 @@ class BatchRunTest : public ::testing::Test {
   BatchRunTest() {
     fs::create_directory(Src());
     fs::create_directory(Dst());
-    Jww_.BindImageFolder = Work_.u16();
-    Jww_.BindImageExp = Jww_.BindImageExr = true;
-    Jws_.BindImageFolder = Work_.u16();
     Settings_.ColorMap[2] = 3;
   }
 
@@ -93,7 +89,8 @@ class BatchRunTest : public ::testing::Test {
 
   TBatchOutcome Run(const std::vector<TBatchEntry>& Entries) { return Run(U16(Dst()), Entries); }
   TBatchOutcome Run(const std::u16string& Dest, const std::vector<TBatchEntry>& Entries) {
-    return TBatchRun(Settings_, Jww_, Jws_, Host_).Run(U16(Src()), Dest, Entries);
+    TDrawingLoader* const Loaders[] = {&Loader_};
+    return TBatchRun(Settings_, Loaders, Host_).Run(U16(Src()), Dest, Entries);
   }
 
   // The colour of the first line of a converted drawing or figure; 0 when it
@@ -125,8 +122,7 @@ class BatchRunTest : public ::testing::Test {
   }
 
   TempDir Base_, Work_;
-  TJwwData Jww_;
-  TJwsData Jws_;
+  TDrawingLoader Loader_{Work_.u16()};
   TConvSettings Settings_;
   RecordingHost Host_;
 };
@@ -213,11 +209,10 @@ TEST_F(BatchRunTest, ConvertsSelectedEntriesInListOrderAndSkipsOtherExtensions) 
   EXPECT_TRUE(O.Started);
   EXPECT_EQ(O.Converted(), 2);
   const std::u16string S = U16(Src()) + u"/", D = U16(Dst()) + u"/";
-  EXPECT_EQ(Host_.Events,
-            (std::vector<std::u16string>{
-                Status(u"ファイル「" + S + u"a.jww」→「" + D + u"a.jww」変換中です。"), u"stop", u"start", Status(u""),
-                Status(u"ファイル「" + S + u"C.JWS」→「" + D + u"C.JWS」変換中です。"), u"stop", u"start", Status(u""),
-                Status(u"2個のファイルを変換しました。（2個のファイルは変換できませんでした）")}));
+  EXPECT_EQ(Host_.Events, (std::vector<std::u16string>{
+                              Status(u"ファイル「" + S + u"a.jww」→「" + D + u"a.jww」変換中です。"), Status(u""),
+                              Status(u"ファイル「" + S + u"C.JWS」→「" + D + u"C.JWS」変換中です。"), Status(u""),
+                              Status(u"2個のファイルを変換しました。（2個のファイルは変換できませんでした）")}));
   EXPECT_EQ(Host_.Results(),
             (std::vector<std::string>{"converted: ", "skipped: the extension .txt is not converted",
                                       "converted: ", "skipped: a name without extension is not converted"}));
@@ -362,10 +357,10 @@ TEST_F(BatchRunTest, FailedFilesAreReportedWithTheirReasonAndLeaveNoOutput) {
                                  "failed: cannot write the destination: Is a directory",
                                  "failed: cannot open the file: No such file or directory",
                              }));
-  std::vector<TConvOutcome> Conversions;
-  for (const TFileOutcome& F : Host_.Outcomes) Conversions.push_back(F.Conversion.Outcome);
-  EXPECT_EQ(Conversions, (std::vector<TConvOutcome>{TConvOutcome::NotRecognised, TConvOutcome::LoadFailed,
-                                                    TConvOutcome::SaveFailed, TConvOutcome::NotRecognised}));
+  std::vector<TFileProblem> Problems;
+  for (const TFileOutcome& F : Host_.Outcomes) Problems.push_back(F.Problem.Kind);
+  EXPECT_EQ(Problems, (std::vector<TFileProblem>{TFileProblem::NotRecognised, TFileProblem::Incomplete,
+                                                 TFileProblem::NotSaved, TFileProblem::Unreadable}));
   EXPECT_EQ(Host_.Outcomes[0].Backup, U16(Dst() / "text.BAK"));
   ExpectOld(Dst() / "text.jww");
   ExpectOld(Dst() / "text.BAK");
@@ -462,7 +457,7 @@ TEST_F(BatchRunTest, CaptionsWithAFolderPartAreRefused) {
   EXPECT_EQ(O.Converted(), 0);
   EXPECT_EQ(Host_.Results(), (std::vector<std::string>{"skipped: the name holds a folder part",
                                                        "skipped: the name holds a folder part"}));
-  EXPECT_EQ(EntryMessage(Host_.Outcomes[1]), BadFileNameMessage(u"sub/y.jww"));
+  EXPECT_EQ(EntryMessage(Host_.Outcomes[1]), u"このファイル名は変換できません。\r\nファイル名：sub/y.jww");
   EXPECT_TRUE(fs::is_empty(Dst()));
   EXPECT_EQ(Names(Base_.path()), (std::vector<std::string>{"dst", "src", "x.jww"}));
 }

@@ -328,20 +328,18 @@ TEST(ApplyIndividual, HeaderValuesChangeOnlyWithTheirSwitches) {
 
 // ---- Whole files: load, raise, change, save, clear ----
 
-using ConvJwwFn = TConvResult (*)(TJwwData&, const TConvSettings&, std::u16string_view, std::u16string_view,
-                                  TSaveCheck);
-using ConvJwsFn = TConvResult (*)(TJwsData&, const TConvSettings&, std::u16string_view, std::u16string_view,
-                                  TSaveCheck);
+using ConvJwwFn = TProblem (*)(TJwwData&, const TConvSettings&, std::u16string_view, std::u16string_view, TSaveCheck);
+using ConvJwsFn = TProblem (*)(TJwsData&, const TConvSettings&, std::u16string_view, std::u16string_view, TSaveCheck);
 
 struct Mode {
   const char* Name;
   ConvJwwFn JwwFn;
   ConvJwsFn JwsFn;
-  TConvOutcome Jww(TJwwData& D, const TConvSettings& S, std::u16string_view Src, std::u16string_view Dst) const {
-    return JwwFn(D, S, Src, Dst, TSaveCheck::ReadBack).Outcome;
+  TFileProblem Jww(TJwwData& D, const TConvSettings& S, std::u16string_view Src, std::u16string_view Dst) const {
+    return JwwFn(D, S, Src, Dst, TSaveCheck::ReadBack).Kind;
   }
-  TConvOutcome Jws(TJwsData& D, const TConvSettings& S, std::u16string_view Src, std::u16string_view Dst) const {
-    return JwsFn(D, S, Src, Dst, TSaveCheck::ReadBack).Outcome;
+  TFileProblem Jws(TJwsData& D, const TConvSettings& S, std::u16string_view Src, std::u16string_view Dst) const {
+    return JwsFn(D, S, Src, Dst, TSaveCheck::ReadBack).Kind;
   }
 };
 const Mode kModes[] = {{"individual", ConvJwwIndividual, ConvJwsIndividual},
@@ -388,8 +386,8 @@ TEST(ConvertFile, RaisesTheVersionTheSettingsNeedAndNeverLowersIt) {
       WriteJws(Dir / "in.jws", C.Ver, kSourcePen);
       TJwwData JWW;
       TJwsData JWS;
-      EXPECT_EQ(M.Jww(JWW, S, U16(Dir / "in.jww"), U16(Dir / "out.jww")), TConvOutcome::Converted);
-      EXPECT_EQ(M.Jws(JWS, S, U16(Dir / "in.jws"), U16(Dir / "out.jws")), TConvOutcome::Converted);
+      EXPECT_EQ(M.Jww(JWW, S, U16(Dir / "in.jww"), U16(Dir / "out.jww")), TFileProblem::None);
+      EXPECT_EQ(M.Jws(JWS, S, U16(Dir / "in.jws"), U16(Dir / "out.jws")), TFileProblem::None);
       EXPECT_EQ(JwwVersionAt(Dir / "out.jww"), C.Jww);
       EXPECT_EQ(JwsVersionAt(Dir / "out.jws"), C.Jws);
     }
@@ -413,7 +411,7 @@ TEST(ConvJwwIndividual, DimensionOfAVersion300FileRaisedTo420) {
   const TConvSettings S = DimensionsToSxfColor();
   ASSERT_EQ(S.VerRaise, 2);
   TJwwData JWW;
-  ASSERT_EQ(ConvJwwIndividual(JWW, S, U16(Dir / "in.jww"), U16(Dir / "out.jww")).Outcome, TConvOutcome::Converted);
+  ASSERT_EQ(ConvJwwIndividual(JWW, S, U16(Dir / "in.jww"), U16(Dir / "out.jww")).Kind, TFileProblem::None);
   TJwwData Out;
   ASSERT_TRUE(Out.FileIn(U16(Dir / "out.jww")));
   EXPECT_EQ(Out.Enthd.jwVer, 420);
@@ -436,7 +434,7 @@ TEST(ConvJwwIndividual, SolidOfItsOwnColourGetsColourOne) {
   TConvSettings S;
   S.OptFlags[OptSolidColor] = 1;
   TJwwData JWW;
-  ASSERT_EQ(ConvJwwIndividual(JWW, S, U16(Dir / "in.jww"), U16(Dir / "out.jww")).Outcome, TConvOutcome::Converted);
+  ASSERT_EQ(ConvJwwIndividual(JWW, S, U16(Dir / "in.jww"), U16(Dir / "out.jww")).Kind, TFileProblem::None);
   TJwwData Out;
   ASSERT_TRUE(Out.FileIn(U16(Dir / "out.jww")));
   EXPECT_EQ(Out.EntSolid[0].att.nPenColor, 1);
@@ -452,7 +450,7 @@ TEST(ConvJwsIndividual, HeaderSwitchesChangeOnlyTheEntities) {
   TConvSettings S = IndividualTables();
   S.OptFlags[OptMojiTypeColor] = S.OptFlags[OptSunpoSetColor] = 1;
   TJwsData JWS;
-  ASSERT_EQ(ConvJwsIndividual(JWS, S, U16(Dir / "in.jws"), U16(Dir / "out.jws")).Outcome, TConvOutcome::Converted);
+  ASSERT_EQ(ConvJwsIndividual(JWS, S, U16(Dir / "in.jws"), U16(Dir / "out.jws")).Kind, TFileProblem::None);
   const auto In = testsupport::ReadFileBytes(Dir / "in.jws");
   const auto Out = testsupport::ReadFileBytes(Dir / "out.jws");
   ASSERT_EQ(In.size(), Out.size());
@@ -475,8 +473,8 @@ TEST(ConvertFile, KeepsTheStringFormOfTheSource) {
     ASSERT_TRUE(D.FileOut(U16(Dir / "in.jww"), 600));
     TJwwData JWW;
     JWW.FileOutOpt = kOutUtf16 | kOutImageNoTemp;  // left over from elsewhere; the conversion sets its own
-    ASSERT_EQ(ConvJwwIndividual(JWW, IndividualTables(), U16(Dir / "in.jww"), U16(Dir / "out.jww")).Outcome,
-              TConvOutcome::Converted);
+    ASSERT_EQ(ConvJwwIndividual(JWW, IndividualTables(), U16(Dir / "in.jww"), U16(Dir / "out.jww")).Kind,
+              TFileProblem::None);
     TJwwData Out;
     ASSERT_TRUE(Out.FileIn(U16(Dir / "out.jww")));
     EXPECT_EQ(Out.MojiEncode, Utf16);
@@ -495,14 +493,13 @@ TEST(ConvertFile, AFailedLoadWritesNothingAndAFailedSaveLeavesNoFile) {
   for (const Mode& M : kModes) {
     SCOPED_TRACE(M.Name);
     TJwwData JWW;
-    EXPECT_EQ(M.Jww(JWW, IndividualTables(), U16(Dir / "cut.jww"), U16(Dir / "old.jww")), TConvOutcome::LoadFailed);
+    EXPECT_EQ(M.Jww(JWW, IndividualTables(), U16(Dir / "cut.jww"), U16(Dir / "old.jww")), TFileProblem::Incomplete);
     EXPECT_EQ(testsupport::ReadFileBytes(Dir / "old.jww"), (std::vector<std::uint8_t>{1, 2, 3}));
     EXPECT_EQ(JWW.EntLine.size(), 0u);
-    EXPECT_EQ(M.Jww(JWW, IndividualTables(), U16(Dir / "missing.jww"), U16(Dir / "new.jww")), TConvOutcome::LoadFailed);
+    EXPECT_EQ(M.Jww(JWW, IndividualTables(), U16(Dir / "missing.jww"), U16(Dir / "new.jww")), TFileProblem::Incomplete);
     EXPECT_FALSE(std::filesystem::exists(Dir / "new.jww"));
-    EXPECT_EQ(M.Jww(JWW, IndividualTables(), U16(Dir / "in.jww"), U16(Dir / "no" / "out.jww")),
-              TConvOutcome::SaveFailed);
-    EXPECT_EQ(M.Jww(JWW, IndividualTables(), U16(Dir / "in.jww"), U16(Dir / "folder.jww")), TConvOutcome::SaveFailed);
+    EXPECT_EQ(M.Jww(JWW, IndividualTables(), U16(Dir / "in.jww"), U16(Dir / "no" / "out.jww")), TFileProblem::NotSaved);
+    EXPECT_EQ(M.Jww(JWW, IndividualTables(), U16(Dir / "in.jww"), U16(Dir / "folder.jww")), TFileProblem::NotSaved);
     EXPECT_TRUE(std::filesystem::is_directory(Dir / "folder.jww"));
     EXPECT_EQ(JWW.EntLine.size(), 0u);
     EXPECT_EQ(JWW.EntBlockDef.size(), 0u);
@@ -527,8 +524,8 @@ TEST(ConvertFile, AFailedSaveLeavesNoOlderDestinationFile) {
     testsupport::WriteFileBytes(Dir / "out.jws", {1, 2, 3});
     TJwwData JWW;
     TJwsData JWS;
-    EXPECT_EQ(M.Jww(JWW, IndividualTables(), U16(Dir / "in.jww"), U16(Dir / "out.jww")), TConvOutcome::SaveFailed);
-    EXPECT_EQ(M.Jws(JWS, IndividualTables(), U16(Dir / "in.jws"), U16(Dir / "out.jws")), TConvOutcome::SaveFailed);
+    EXPECT_EQ(M.Jww(JWW, IndividualTables(), U16(Dir / "in.jww"), U16(Dir / "out.jww")), TFileProblem::NotSaved);
+    EXPECT_EQ(M.Jws(JWS, IndividualTables(), U16(Dir / "in.jws"), U16(Dir / "out.jws")), TFileProblem::NotSaved);
     EXPECT_FALSE(std::filesystem::exists(Dir / "out.jww"));
     EXPECT_FALSE(std::filesystem::exists(Dir / "out.jws"));
   }
@@ -558,8 +555,8 @@ TEST(ConvJwwIndividual, ClearsTheDocumentAndItsExtractedImages) {
   TJwwData JWW;
   JWW.BindImageFolder = Work.u16();
   JWW.BindImageExp = JWW.BindImageExr = true;
-  ASSERT_EQ(ConvJwwIndividual(JWW, IndividualTables(), U16(Dir / "in.jww"), U16(Dir / "out.jww")).Outcome,
-            TConvOutcome::Converted);
+  ASSERT_EQ(ConvJwwIndividual(JWW, IndividualTables(), U16(Dir / "in.jww"), U16(Dir / "out.jww")).Kind,
+            TFileProblem::None);
   EXPECT_TRUE(std::filesystem::is_empty(Work.path()));
   EXPECT_TRUE(JWW.BindImage.empty());
   EXPECT_TRUE(JWW.EntMoji.empty());
@@ -587,7 +584,7 @@ TEST(ConvertAsSaved, HoldsThePensTheSaveWrites) {
       InitJww(*X, 351);
       AddRecord(X->EntNo, X->EntLine, kLine, Pen(105, 35, 25)).end_x = 10;
     }
-    ASSERT_EQ(ConvertAsSaved(D, TConvSettings{}), TAsSavedStatus::Converted);
+    ASSERT_EQ(ConvertAsSaved(D, TConvSettings{}).Kind, TFileProblem::None);
     EXPECT_EQ(D.EntLine[0].att, Pen(4, 8, 25));
     EXPECT_EQ(D.Enthd.jwVer, 351);
     ASSERT_TRUE(ConvertInMemory(Plain, TConvSettings{}));
@@ -599,7 +596,7 @@ TEST(ConvertAsSaved, HoldsThePensTheSaveWrites) {
     WriteJww(Dir / "in.jww", 300, kSourcePen);
     TJwwData D;
     ASSERT_TRUE(D.FileIn(U16(Dir / "in.jww")));
-    ASSERT_EQ(ConvertAsSaved(D, DimensionsToSxfColor()), TAsSavedStatus::Converted);
+    ASSERT_EQ(ConvertAsSaved(D, DimensionsToSxfColor()).Kind, TFileProblem::None);
     EXPECT_EQ(D.Enthd.jwVer, 420);
     const TEntJwwSunpo& Dim = D.EntSunpo[0];
     for (const TEntJwwAttr* A : {&Dim.Sen.att, &Dim.Ho1.att, &Dim.Ho2.att}) EXPECT_EQ(*A, Pen(103, 2, 50));
@@ -612,9 +609,9 @@ TEST(ConvertAsSaved, RefusesAsTheRunWouldAndLeavesTheDocument) {
   AddRecord(D.EntNo, D.EntLine, kLine, Pen(105, 35, 25)).end_x = 10;
   TConvSettings S;
   S.ConvMode = kModeCombination;  // without an enabled row
-  EXPECT_EQ(ConvertAsSaved(D, S), TAsSavedStatus::Refused);
+  EXPECT_EQ(ConvertAsSaved(D, S).Kind, TFileProblem::Refused);
   EXPECT_EQ(D.EntLine[0].att, Pen(105, 35, 25));
-  EXPECT_EQ(ConvertAsSaved(D, TConvSettings{}), TAsSavedStatus::Converted);
+  EXPECT_EQ(ConvertAsSaved(D, TConvSettings{}).Kind, TFileProblem::None);
   EXPECT_EQ(D.EntLine[0].att, Pen(4, 8, 25)) << "a figure too";
 }
 
@@ -636,7 +633,7 @@ TEST(ConvertAsSaved, WritesNothingAndRemovesTheFilesOfImagesItsSaveLeavesOut) {
   D.BindImageExp = D.BindImageExr = true;
   ASSERT_TRUE(D.FileIn(U16(Dir / "in.jww")));
   ASSERT_EQ(D.BindImage.size(), 2u);
-  ASSERT_EQ(ConvertAsSaved(D, IndividualTables()), TAsSavedStatus::Converted);
+  ASSERT_EQ(ConvertAsSaved(D, IndividualTables()).Kind, TFileProblem::None);
   EXPECT_FALSE(std::filesystem::exists(Work / "old.bmp"));
   ASSERT_EQ(D.BindImage.size(), 1u);
   EXPECT_EQ(D.BindImage[0].Fname, u"pic.png");

@@ -11,8 +11,7 @@
 
 #include "common/TestSupport.h"
 #include "conversion/BatchRun.h"
-#include "documents/JwsUnit.h"
-#include "documents/JwwUnit.h"
+#include "conversion/DrawingLoad.h"
 #include "support/Func_2.h"
 #include "tests/conversion/ConversionFixtures.h"
 
@@ -26,8 +25,6 @@ using testsupport::WriteFileBytes;
 namespace fs = std::filesystem;
 
 // What the host is told, with the destination folder's path as "DEST".
-// The periodic work is paused once for a whole run with workers, so the
-// timer calls are left out.
 class TranscriptHost : public TBatchRunHost {
  public:
   explicit TranscriptHost(std::u16string Dest) : Dest_(std::move(Dest)) {}
@@ -38,8 +35,6 @@ class TranscriptHost : public TBatchRunHost {
   void Beep() override { Add(u"beep", u""); }
   void FocusDestinationButton() override { Add(u"focus", u""); }
   void SetStatusText(std::u16string_view Text) override { Add(u"status ", Text); }
-  void StopTimer() override {}
-  void StartTimer() override {}
   void FileDone(const TFileOutcome& O) override {
     Add(u"done ", O.Caption + u" " + FromUtf8(ResultWord(O.Result()) + " " + EnglishReason(O)) + u" " + O.Destination +
                       u" " + O.Backup);
@@ -97,23 +92,18 @@ class ParallelRunTest : public ::testing::Test {
     WriteFileBytes(Dest / "a.jww", {'w'});
     WriteFileBytes(Dest / "a.jws", {'s'});
     WriteFileBytes(Dest / "a.BAK", {'e'});
-    std::vector<std::unique_ptr<TJwwData>> Jww;
-    std::vector<std::unique_ptr<TJwsData>> Jws;
-    std::vector<TWorkerDocuments> Workers;
+    std::vector<std::unique_ptr<TDrawingLoader>> Owned;
+    std::vector<TDrawingLoader*> Loaders;
     for (int I = 0; I < Jobs; ++I) {
       const fs::path Work = Base_ / (Name + "-work" + std::to_string(I));
       fs::create_directory(Work);
-      Jww.push_back(std::make_unique<TJwwData>());
-      Jws.push_back(std::make_unique<TJwsData>());
-      Jww.back()->BindImageFolder = Jws.back()->BindImageFolder = U16(Work) + u"/";
-      Jww.back()->BindImageExp = Jww.back()->BindImageExr = true;
-      Workers.push_back({*Jww.back(), *Jws.back()});
+      Owned.push_back(std::make_unique<TDrawingLoader>(U16(Work) + u"/"));
+      Loaders.push_back(Owned.back().get());
     }
     TranscriptHost Host(U16(Dest));
     std::vector<TBatchEntry> Entries;
     for (const std::u16string& C : Captions_) Entries.push_back({C, true});
-    TBatchRun Run(Settings_, *Jww[0], *Jws[0], Host);
-    if (Jobs > 1) Run.UseWorkers(Workers);
+    TBatchRun Run(Settings_, Loaders, Host);
     EXPECT_TRUE(Run.Run(U16(Src()), U16(Dest), Entries).Started);
     return {Host.Lines, Contents(Dest)};
   }

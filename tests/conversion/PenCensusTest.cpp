@@ -36,7 +36,7 @@ TDryRun DryRunOfBytes(const jwfix::ByteVec& Bytes, const TConvSettings& S) {
   TJwwData D;
   EXPECT_TRUE(jwfix::Load(D, Bytes));
   TDryRun Out;
-  EXPECT_EQ(DryRunOf(D, S, Out), TDryRunStatus::Done);
+  EXPECT_FALSE(DryRunOf(D, S, Out));
   return Out;
 }
 
@@ -158,7 +158,7 @@ TEST(DryRun, RefusesACombinationWithoutRows) {
   TConvSettings S;
   S.ConvMode = kModeCombination;
   TDryRun Out;
-  EXPECT_EQ(DryRunOf(D, S, Out), TDryRunStatus::Refused);
+  EXPECT_EQ(DryRunOf(D, S, Out).Kind, TFileProblem::Refused);
 }
 
 // The dry run against a real conversion of the fixture, in both modes: the
@@ -171,17 +171,17 @@ TEST(DryRun, AgreesWithTheFileARealConversionWrites) {
     for (const TConvSettings& S : {convfixtures::IndividualSettings(), convfixtures::CombinationSettings()}) {
       SCOPED_TRACE(testing::Message() << "version " << Ver << ", mode " << S.ConvMode);
       TDrawingLoader L;
-      ASSERT_EQ(L.Load(U16(Dir / "in.jww")), TFileProblem::None);
+      ASSERT_EQ(L.Load(U16(Dir / "in.jww")).Kind, TFileProblem::None);
       const TPenCensus Source = CensusOf(L.Jww());
       TDryRun R;
-      ASSERT_EQ(DryRunOf(L.Jww(), S, R), TDryRunStatus::Done);
+      ASSERT_FALSE(DryRunOf(L.Jww(), S, R));
       TJwwData Conv;
-      const TConvOutcome O =
+      const TFileProblem O =
           (S.IsCombinationMode() ? ConvJwwCombination(Conv, S, U16(Dir / "in.jww"), U16(Dir / "out.jww"))
                                  : ConvJwwIndividual(Conv, S, U16(Dir / "in.jww"), U16(Dir / "out.jww")))
-              .Outcome;
-      ASSERT_EQ(O, TConvOutcome::Converted);
-      ASSERT_EQ(L.Load(U16(Dir / "out.jww")), TFileProblem::None);
+              .Kind;
+      ASSERT_EQ(O, TFileProblem::None);
+      ASSERT_EQ(L.Load(U16(Dir / "out.jww")).Kind, TFileProblem::None);
       EXPECT_EQ(AppliedTo(Source, R.Transitions).Rows(), CensusOf(L.Jww()).Rows());
       EXPECT_EQ(R.SavedVersion, L.Jww().Enthd.jwVer);
       EXPECT_GT(R.Transitions.Records(), 0);
@@ -206,15 +206,42 @@ TEST(DrawingLoader, GivesTheReasonAFileDoesNotLoad) {
   testsupport::WriteFileBytes(Dir / "text.jws", {'J', 'W', 'S'});
   testsupport::WriteFileBytes(Dir / "notes.txt", {'x'});
   TDrawingLoader L;
-  EXPECT_EQ(L.Load(U16(Dir / "cut.jww")), TFileProblem::Incomplete);
+  EXPECT_EQ(L.Load(U16(Dir / "cut.jww")).Kind, TFileProblem::Incomplete);
   EXPECT_TRUE(L.Jww().EntLine.empty()) << "a partial load is not looked at";
-  EXPECT_EQ(L.Load(U16(Dir / "hostile.jww")), TFileProblem::Incomplete);
-  EXPECT_EQ(L.Load(U16(Dir / "text.jws")), TFileProblem::NotRecognised);
-  EXPECT_EQ(L.Load(U16(Dir / "notes.txt")), TFileProblem::NotDrawing);
-  EXPECT_EQ(L.Load(U16(Dir / "missing.jww")), TFileProblem::Unreadable);
-  EXPECT_EQ(L.Load(U16(Dir / "good.jww")), TFileProblem::None);
+  EXPECT_EQ(L.Load(U16(Dir / "hostile.jww")).Kind, TFileProblem::Incomplete);
+  EXPECT_EQ(L.Load(U16(Dir / "text.jws")).Kind, TFileProblem::NotRecognised);
+  EXPECT_EQ(L.Load(U16(Dir / "notes.txt")).Kind, TFileProblem::NotDrawing);
+  EXPECT_EQ(L.Load(U16(Dir / "missing.jww")).Kind, TFileProblem::Unreadable);
+  EXPECT_EQ(L.Load(U16(Dir / "good.jww")).Kind, TFileProblem::None);
   EXPECT_TRUE(L.IsJww());
   EXPECT_EQ(CensusOf(L.Jww()).Rows(), censusfix::ExpectedCensus(420));
+}
+
+// From bytes in memory a file loads as from its path, with the same reason
+// when it does not.
+TEST(DrawingLoader, LoadsBytesAsItLoadsTheirFile) {
+  TempDir Dir;
+  jwfix::ByteVec Cut = CensusDrawing(420);
+  Cut.resize(Cut.size() - 200);
+  const struct {
+    const char* Name;
+    jwfix::ByteVec Bytes;
+  } Cases[] = {{"good.jww", CensusDrawing(420)},
+               {"cut.jww", Cut},
+               {"text.jws", {'J', 'W', 'S'}},
+               {"empty.jww", {}},
+               {"notes.txt", {'x'}}};
+  TDrawingLoader FromPath, FromBytes;
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    testsupport::WriteFileBytes(Dir / C.Name, C.Bytes);
+    const TProblem P = FromPath.Load(U16(Dir / C.Name));
+    const TProblem B = FromBytes.Load(C.Bytes, FileKindOf(U16(Dir / C.Name)));
+    EXPECT_EQ(B.Kind, P.Kind);
+    EXPECT_EQ(Describe(B.Error), Describe(P.Error));
+    EXPECT_EQ(FromBytes.IsJww(), FromPath.IsJww());
+    if (!P) EXPECT_EQ(CensusOf(FromBytes.Jww()).Rows(), CensusOf(FromPath.Jww()).Rows());
+  }
 }
 
 }  // namespace

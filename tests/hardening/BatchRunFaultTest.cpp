@@ -15,6 +15,7 @@
 
 #include "common/TestSupport.h"
 #include "conversion/BatchRun.h"
+#include "conversion/DrawingLoad.h"
 #include "conversion/RunResults.h"
 #include "documents/JwsUnit.h"
 #include "documents/JwwUnit.h"
@@ -45,16 +46,14 @@ class SilentHost : public TBatchRunHost {
   void Beep() override {}
   void FocusDestinationButton() override {}
   void SetStatusText(std::u16string_view) override {}
-  void StopTimer() override {}
-  void StartTimer() override {}
   void FileDone(const TFileOutcome& O) override {
-    outcomes.push_back(O.Conversion.Outcome);
+    outcomes.push_back(O.Problem.Kind);
     reasons.push_back(EnglishReason(O));
     if (afterFile) afterFile();
   }
 
   int messages = 0;
-  std::vector<TConvOutcome> outcomes;
+  std::vector<TFileProblem> outcomes;
   std::vector<std::string> reasons;  // English, empty for a converted file
   std::function<void()> afterFile;
 };
@@ -69,8 +68,6 @@ class RunFault : public testing::Test {
     convfixtures::WriteJws(Src() / "b.jws", 420, convfixtures::Pen(2, 1));
     convfixtures::WriteJww(Src() / "c.jww", 351, convfixtures::Pen(2, 1));
     Sources_ = Contents(Src());
-    Jww_.BindImageFolder = Work_.u16();
-    Jww_.BindImageExp = Jww_.BindImageExr = true;
     Settings_.ColorMap[2] = 3;
   }
 
@@ -80,7 +77,7 @@ class RunFault : public testing::Test {
   TBatchOutcome Run(const fs::path& Dest, TSaveCheck Check = TSaveCheck::ReadBack) {
     std::vector<TBatchEntry> Entries;
     for (const std::string& N : kNames) Entries.push_back({U16(N), true});
-    return TBatchRun(Settings_, Jww_, Jws_, Host_, Check).Run(U16(Src()), U16(Dest), Entries);
+    return TBatchRun(Settings_, Loaders_, Host_, Check).Run(U16(Src()), U16(Dest), Entries);
   }
 
   // The files a run without faults writes.
@@ -90,7 +87,7 @@ class RunFault : public testing::Test {
     SilentHost Host;
     std::vector<TBatchEntry> Entries;
     for (const std::string& N : kNames) Entries.push_back({U16(N), true});
-    TBatchRun(Settings_, Jww_, Jws_, Host).Run(U16(Src()), U16(Ref), Entries);
+    TBatchRun(Settings_, Loaders_, Host).Run(U16(Src()), U16(Ref), Entries);
     return Contents(Ref);
   }
 
@@ -106,12 +103,12 @@ class RunFault : public testing::Test {
 
   std::vector<std::string> Reasons(std::initializer_list<const char*> R) const { return {R.begin(), R.end()}; }
 
-  std::vector<TConvOutcome> AllFailed() const { return std::vector<TConvOutcome>(3, TConvOutcome::SaveFailed); }
+  std::vector<TFileProblem> AllFailed() const { return std::vector<TFileProblem>(3, TFileProblem::NotSaved); }
 
   TempDir Base_, Work_;
   Files Sources_;
-  TJwwData Jww_;
-  TJwsData Jws_;
+  TDrawingLoader Loader_{Work_.u16()};
+  TDrawingLoader* const Loaders_[1] = {&Loader_};
   TConvSettings Settings_;
   SilentHost Host_;
 };
@@ -130,7 +127,7 @@ TEST_F(RunFault, EveryStepFailingInTurn) {
     const TBatchOutcome Outcome = Run(Dst());
     if (!Fault.hit()) break;
     ExpectRun(Outcome, 1);
-    EXPECT_EQ(std::count(Host_.outcomes.begin(), Host_.outcomes.end(), TConvOutcome::SaveFailed), 1) << "step " << N;
+    EXPECT_EQ(std::count(Host_.outcomes.begin(), Host_.outcomes.end(), TFileProblem::NotSaved), 1) << "step " << N;
     const bool Written = std::count(Host_.reasons.begin(), Host_.reasons.end(),
                                     "cannot write the destination: No space left on device") == 1;
     const bool Other =
@@ -153,7 +150,7 @@ TEST_F(RunFault, DestinationFolderVanishesBetweenFiles) {
   const TBatchOutcome Outcome = Run(Dst());
   ExpectRun(Outcome, 2);
   EXPECT_EQ(Host_.outcomes,
-            (std::vector<TConvOutcome>{TConvOutcome::Converted, TConvOutcome::SaveFailed, TConvOutcome::SaveFailed}));
+            (std::vector<TFileProblem>{TFileProblem::None, TFileProblem::NotSaved, TFileProblem::NotSaved}));
   EXPECT_EQ(Host_.reasons, Reasons({"", "cannot write the destination: No such file or directory",
                                     "cannot write the destination: No such file or directory"}));
   EXPECT_FALSE(fs::exists(Dst()));
@@ -177,7 +174,7 @@ TEST_F(RunFault, DestinationFolderVanishesDuringASave) {
   SetFileStepFaultHook({});
   ExpectRun(Outcome, 2);
   EXPECT_EQ(Host_.outcomes,
-            (std::vector<TConvOutcome>{TConvOutcome::Converted, TConvOutcome::SaveFailed, TConvOutcome::SaveFailed}));
+            (std::vector<TFileProblem>{TFileProblem::None, TFileProblem::NotSaved, TFileProblem::NotSaved}));
   EXPECT_FALSE(fs::exists(Dst()));
 }
 
@@ -249,7 +246,7 @@ TEST_F(RunFault, SavesThatDoNotReadBackTheSame) {
     SetFileWriteTamperHook(C.Tamper);
     const TBatchOutcome Outcome = Run(Dst());
     ExpectRun(Outcome, 3);
-    EXPECT_EQ(Host_.outcomes, std::vector<TConvOutcome>(3, TConvOutcome::ReadBackFailed));
+    EXPECT_EQ(Host_.outcomes, std::vector<TFileProblem>(3, TFileProblem::ReadBackFailed));
     EXPECT_EQ(Host_.reasons, C.Reasons);
     EXPECT_TRUE(Names(Dst()).empty());
 

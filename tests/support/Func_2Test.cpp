@@ -35,6 +35,32 @@ TEST(TextCase, MapsEveryUnitAndKeepsTheLength) {
   EXPECT_EQ(TextUpper(u"\u00DF").size(), 1u);  // sharp s has no single-unit upper case
 }
 
+TEST(NameOrder, AsciiLettersWithoutCaseFoldersTogether) {
+  struct Case {
+    std::u16string A, B;
+    bool NameLess, PathLess;
+  };
+  const Case Cases[] = {
+      {u"a.jww", u"B.jww", true, true},    // not by code unit ("B" < "a")
+      {u"A.jww", u"a.jww", true, true},    // equal but for case: by code unit
+      {u"a.jww", u"A.jww", false, false},  //
+      {u"_a", u"a", false, false},         // "_" sorts after the letters
+      {u"図面", u"平面", true, true},      // other characters by code unit
+      {u"a", u"a", false, false},
+      {u"ab", u"a", false, false},
+      // A folder's files stay together: "a/x" comes before "a-b" (whose "-"
+      // is below "/").
+      {u"a/x.jww", u"a-b.jww", false, true},
+      {u"a/x.jww", u"A/y.jww", true, false},  // folder "a" after "A", whatever the names in them
+      {u"sub/b.jww", u"sub/B.jww", false, false},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(testing::PrintToString(ToUtf8(C.A + u" " + C.B)));
+    EXPECT_EQ(NameOrderLess(C.A, C.B), C.NameLess);
+    EXPECT_EQ(PathOrderLess(C.A, C.B), C.PathLess);
+  }
+}
+
 TEST(TextParts, KeyValueLine) {
   EXPECT_EQ(TextCopyPart(u"F1_X=64", 0, 4), u"F1_X");
   EXPECT_EQ(TextCopyPart(u"F1_X", 0, -1), u"");

@@ -152,7 +152,7 @@ class CensusWindowsTest : public QObject {
              QColor(0, 255, 0));
     W.SelectEntry(3);
     QCOMPARE(W.Table->model()->rowCount(), 0);
-    QVERIFY(W.Detail->text().contains(Q(FileProblemCaption(TFileProblem::Incomplete))));
+    QVERIFY(W.Detail->text().contains(Q(ProblemCaption(TFileProblem::Incomplete))));
   }
 
   void sortsByAnyColumn() {
@@ -248,7 +248,7 @@ class CensusWindowsTest : public QObject {
     QCOMPARE(W->EntryCount(), 4);
     QCOMPARE(W->EntryText(1, 0), QStringLiteral("a.jww"));
     QVERIFY(W->EntryText(1, 1).startsWith(QStringLiteral("変換（")));
-    QCOMPARE(W->EntryText(2, 1), Q(FileProblemCaption(TFileProblem::Incomplete)));
+    QCOMPARE(W->EntryText(2, 1), Q(ProblemCaption(TFileProblem::Incomplete)));
     QCOMPARE(W->EntryText(3, 1), QStringLiteral("対象外"));
     W->SelectEntry(3);
     QVERIFY(W->Detail->text().startsWith(QStringLiteral("このファイル拡張子（種類）の変換には対応していません。")));

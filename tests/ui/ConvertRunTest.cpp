@@ -183,7 +183,7 @@ class ConvertRunTest : public QObject {
     // The text file, the only one not converted, is refused with its name
     // and extension, and not counted; no list is shown for it alone.
     QVERIFY(Prompts.ResultLists.isEmpty());
-    QCOMPARE(Prompts.MessageTexts(), QStringList{Q(UnsupportedExtensionMessage(u"notes.txt", u".txt"))});
+    QCOMPARE(Prompts.MessageTexts(), QStringList{Q(EntryMessage(TFileProblem::NotDrawing, u"notes.txt"))});
     QStringList Expected;
     for (int Row = 0; Row < Form1->ListView1->rowCount(); ++Row) {
       const QString Name = Form1->ListView1->Caption(Row);

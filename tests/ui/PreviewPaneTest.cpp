@@ -124,7 +124,9 @@ class PreviewPaneTest : public QObject {
     const struct {
       const char* Name;
       const char16_t* Reason;
-    } Cases[] = {{"broken.jww", kPreviewNotRecognised}, {"notes.txt", kPreviewNotDrawing}};
+    } Cases[] = {{"broken.jww",
+                  u"JWW/JWS ファイルとして読めません（形式またはバージョンが違います）。（JWWファイルではありません）"},
+                 {"notes.txt", kPreviewNotDrawing}};
     for (const auto& C : Cases) {
       Pane_->ShowFile(Path(C.Name));
       QVERIFY(WaitShown(*Pane_));

@@ -173,7 +173,7 @@ class ResultWindowTest : public QObject {
     SelectAll(Form1->ListView1);
     QTest::mouseClick(Form1->ButtonT, Qt::LeftButton);
     QVERIFY(RunEnds(*Form1));
-    QCOMPARE(Prompts.MessageTexts(), QStringList{Q(UnsupportedExtensionMessage(u"b.txt", u".txt"))});
+    QCOMPARE(Prompts.MessageTexts(), QStringList{Q(EntryMessage(TFileProblem::NotDrawing, u"b.txt"))});
     QVERIFY(Prompts.ResultLists.isEmpty());
   }
 
