@@ -329,10 +329,12 @@ bool RepeatsAncestor(const std::vector<TEntJwwBlockTree>& Tree, std::size_t K) {
   return false;
 }
 
-// The tree only serves display; nested expansion stops at this many nodes
-// beyond the roots, or once those nodes, their copies of the definition
-// names included, take this much memory, so that definitions inserting each
-// other many times over (or with long names) cannot exhaust memory.
+// Every load builds the tree, though nothing of this program reads it (the
+// renderer expands inserts on its own), so it must never cost much: nested
+// expansion stops at this many nodes beyond the roots, or once those nodes,
+// their copies of the definition names included, take this much memory, so
+// that definitions inserting each other many times over (or with long
+// names) cannot exhaust memory.
 constexpr std::size_t kMaxNestedTreeNodes = 1 << 16;
 constexpr std::size_t kMaxNestedTreeBytes = std::size_t{32} << 20;
 // Nor does it go deeper than this: the ancestor check walks the whole path of

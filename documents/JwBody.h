@@ -88,7 +88,8 @@ class TJwBody {
   // before a save.
   void MarkUsedBlockDefs();
   // Marks the used definitions, then builds EntBlockTree, the nesting of
-  // the inserts for display.
+  // the inserts (the document's own record of it; the renderer does not
+  // draw from it).
   void MakeBlockTree();
   std::uint32_t ChangeBlockNo(std::uint32_t N) const;
   void BindImageInit();

@@ -41,6 +41,16 @@ bool TJwDosDocument<Header>::HeaderFrom(ByteReader& R) {
 }
 
 template <class Header>
+void TJwDosDocument<Header>::ClearRecords() {
+  lineN = arcN = mojiN = tenN = 0;
+  EntLine.clear();
+  EntArc.clear();
+  EntMoji.clear();
+  EntTen.clear();
+  EntMjtp.clear();
+}
+
+template <class Header>
 bool TJwDosDocument<Header>::ReadTitle(RecordReader& In) {
   if (!In.Next()) return false;
   DecodeTitle(In.Record(), Enthd.jwID, Enthd.comment1, Enthd.comment2);

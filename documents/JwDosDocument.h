@@ -7,11 +7,13 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "documents/ByteStream.h"
 #include "documents/JwError.h"
 #include "documents/JwFormat.h"
 #include "documents/JwcRecords.h"
+#include "documents/jwctype.h"
 
 template <class Header>
 class TJwDosDocument : public TJwLastError {
@@ -22,6 +24,15 @@ class TJwDosDocument : public TJwLastError {
 
   virtual void DataInit() = 0;
   virtual void DataFree() { DataInit(); }
+
+  // The records of the drawing or figure, which the header reading never
+  // fills, and the text types.
+  std::int32_t lineN = 0, arcN = 0, mojiN = 0, tenN = 0;
+  std::vector<TEntJwcLine> EntLine;
+  std::vector<TEntJwcArc2> EntArc;
+  std::vector<TEntJwcMoji2> EntMoji;
+  std::vector<TEntJwcTen> EntTen;
+  std::vector<TEntJwcMojiType> EntMjtp;
 
   // Each of these records in LastError why it failed.
   //
@@ -39,6 +50,8 @@ class TJwDosDocument : public TJwLastError {
   TJwDosDocument(const TJwDosDocument&) = delete;
   TJwDosDocument& operator=(const TJwDosDocument&) = delete;
 
+  // Empties the records and the text types.
+  void ClearRecords();
   // Reads the header records in order; false when one is missing.
   virtual bool ReadHeader(jwcrecords::RecordReader& In) = 0;
   // The record of texts: jwID, comment1 and comment2.

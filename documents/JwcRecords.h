@@ -49,4 +49,30 @@ float FieldSingle(std::u16string_view Field);
 // A segment:offset address "SSSS:OOOO" as segment * 16 + offset.
 std::int32_t FieldAddress(std::u16string_view Field);
 
+// Takes the fields of a numeric record in order, each as what it fills
+// wants it: an integer by FieldInt, a single by FieldSingle, an array
+// element by element. So a record's reader reads like its table of fields.
+class FieldCursor {
+ public:
+  explicit FieldCursor(const std::vector<std::u16string>& Fields) : Fields_(Fields) {}
+  template <class... T>
+  void operator()(T&... V) {
+    (Take(V), ...);
+  }
+  void Address(std::int32_t& V) { V = FieldAddress(Next()); }
+
+ private:
+  void Take(std::int32_t& V) { V = FieldInt(Next()); }
+  void Take(float& V) { V = FieldSingle(Next()); }
+  template <class T, std::size_t N>
+  void Take(std::array<T, N>& A) {
+    for (T& V : A) Take(V);
+  }
+  // A field the record does not have reads as "0".
+  std::u16string_view Next() { return At_ < Fields_.size() ? std::u16string_view(Fields_[At_++]) : u"0"; }
+
+  const std::vector<std::u16string>& Fields_;
+  std::size_t At_ = 0;
+};
+
 }  // namespace jwcrecords

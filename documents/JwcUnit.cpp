@@ -34,15 +34,10 @@ TJwcData::TJwcData() : TJwDosDocument(kJwcSignature, "JWC", kHeaderRecords) { Da
 
 void TJwcData::DataInit() {
   Enthd = TEntJwcHeader{};
-  lineN = arcN = mojiN = tenN = 0;
+  ClearRecords();
   EntVten.clear();
-  EntMjtp.clear();
   EntLgrp.clear();
   EntLay.clear();
-  EntLine.clear();
-  EntArc.clear();
-  EntMoji.clear();
-  EntTen.clear();
 }
 
 bool TJwcData::ReadHeader(RecordReader& In) {
@@ -62,89 +57,35 @@ bool TJwcData::ReadHeader(RecordReader& In) {
 
 void TJwcData::ConvertRecord2() {
   TEntJwcHeader& H = Enthd;
-  const std::vector<std::u16string>& P = H.para;
-  H.lineCount = FieldInt(P[0]);
-  H.arcCount = FieldInt(P[1]);
-  H.mojiCount = FieldInt(P[2]);
-  H.tenCount = FieldInt(P[3]);
-  H.vtenCount = FieldInt(P[4]);
-  H.curFno = FieldInt(P[5]);
-  H.curMfno = FieldInt(P[6]);
-  H.curMlcol = FieldInt(P[7]);
-  H.curMpcol = FieldInt(P[8]);
-  H.wLayScale = FieldSingle(P[9]);
-  H.wLayNo = FieldInt(P[10]);
-  H.psize = FieldInt(P[11]);
-  H.lcol = FieldInt(P[12]);
-  H.ltyp = FieldInt(P[13]);
-  H.plotOrgX = FieldSingle(P[14]);
-  H.plotOrgY = FieldSingle(P[15]);
-  H.lpitch1 = FieldSingle(P[16]);
-  H.lpitch2 = FieldSingle(P[17]);
-  H.drawtime = FieldInt(P[18]);
-  for (int K = 0; K < 6; ++K) H.penWidth[K] = FieldInt(P[19 + K]);
-  H.gridX = FieldSingle(P[25]);
-  H.gridY = FieldSingle(P[26]);
-  H.gridOrgX = FieldSingle(P[27]);
-  H.gridOrgY = FieldSingle(P[28]);
-  H.gridScale = FieldSingle(P[29]);
-  H.drawWidth = FieldInt(P[30]);
+  FieldCursor F(H.para);
+  F(H.lineCount, H.arcCount, H.mojiCount, H.tenCount, H.vtenCount);
+  F(H.curFno, H.curMfno, H.curMlcol, H.curMpcol);
+  F(H.wLayScale, H.wLayNo, H.psize, H.lcol, H.ltyp);
+  F(H.plotOrgX, H.plotOrgY, H.lpitch1, H.lpitch2);
+  F(H.drawtime, H.penWidth);
+  F(H.gridX, H.gridY, H.gridOrgX, H.gridOrgY, H.gridScale);
+  F(H.drawWidth, H.flgPthin);
   if (H.drawWidth == 0) H.drawWidth = 518;
-  H.flgPthin = FieldInt(P[31]);
 }
 
 void TJwcData::ConvertRecord3() {
   TEntJwcHeader& H = Enthd;
-  const std::vector<std::u16string>& P = H.para;
-  H.mvDist = FieldSingle(P[0]);
-  H.mtDist = FieldSingle(P[1]);
-  H.arLen = FieldSingle(P[2]);
-  H.arAng = FieldSingle(P[3]);
-  H.locMR = FieldInt(P[4]);
-  H.flgMconma = FieldInt(P[5]);
-  H.flgMzeros = FieldInt(P[6]);
-  H.typLside = FieldInt(P[7]);
-  H.mvUnit = FieldInt(P[8]);
-  H.mvKeta = FieldInt(P[9]);
-  H.sOfsetXL = FieldSingle(P[10]);
-  H.sOfsetXM = FieldSingle(P[11]);
-  H.sOfsetXR = FieldSingle(P[12]);
-  H.sOfsetYD = FieldSingle(P[13]);
-  H.sOfsetYM = FieldSingle(P[14]);
-  H.sOfsetYT = FieldSingle(P[15]);
-  H.s1len = FieldInt(P[16]);
-  H.sOrgXm = FieldInt(P[17]);
-  H.sOrgYm = FieldInt(P[18]);
-  H.dlinDistB = FieldSingle(P[19]);
-  for (int K = 0; K < 5; ++K) H.dlinDist[K] = FieldSingle(P[20 + K]);
-  H.svScrnOX = FieldSingle(P[25]);
-  H.svScrnOY = FieldSingle(P[26]);
-  H.svScrnScl = FieldSingle(P[27]);
+  FieldCursor F(H.para);
+  F(H.mvDist, H.mtDist, H.arLen, H.arAng);
+  F(H.locMR, H.flgMconma, H.flgMzeros, H.typLside, H.mvUnit, H.mvKeta);
+  F(H.sOfsetXL, H.sOfsetXM, H.sOfsetXR, H.sOfsetYD, H.sOfsetYM, H.sOfsetYT);
+  F(H.s1len, H.sOrgXm, H.sOrgYm);
+  F(H.dlinDistB, H.dlinDist);
+  F(H.svScrnOX, H.svScrnOY, H.svScrnScl);
 }
 
 void TJwcData::ConvertRecord4() {
   TEntJwcHeader& H = Enthd;
-  const std::vector<std::u16string>& P = H.para;
-  H.sBufAdr1 = FieldAddress(P[0]);
-  H.sBufAdr2 = FieldAddress(P[1]);
-  H.subZm0X = FieldSingle(P[2]);
-  H.subZm0Y = FieldSingle(P[3]);
-  H.subZm0S = FieldSingle(P[4]);
-  H.subZm1X = FieldSingle(P[5]);
-  H.subZm1Y = FieldSingle(P[6]);
-  H.subZm1S = FieldSingle(P[7]);
-  H.subZm2X = FieldSingle(P[8]);
-  H.subZm2Y = FieldSingle(P[9]);
-  H.subZm2S = FieldSingle(P[10]);
-  H.subZm3X = FieldSingle(P[11]);
-  H.subZm3Y = FieldSingle(P[12]);
-  H.subZm3S = FieldSingle(P[13]);
-  H.subZm4X = FieldSingle(P[14]);
-  H.subZm4Y = FieldSingle(P[15]);
-  H.subZm4S = FieldSingle(P[16]);
-  H.hiIdo = FieldSingle(P[17]);
-  H.hiHi = FieldSingle(P[18]);
-  H.hiTaka = FieldSingle(P[19]);
-  H.flgHok = FieldInt(P[20]);
-  H.flg25Dm = FieldInt(P[21]);
+  FieldCursor F(H.para);
+  F.Address(H.sBufAdr1);
+  F.Address(H.sBufAdr2);
+  F(H.subZm0X, H.subZm0Y, H.subZm0S, H.subZm1X, H.subZm1Y, H.subZm1S, H.subZm2X, H.subZm2Y, H.subZm2S);
+  F(H.subZm3X, H.subZm3Y, H.subZm3S, H.subZm4X, H.subZm4Y, H.subZm4S);
+  F(H.hiIdo, H.hiHi, H.hiTaka);
+  F(H.flgHok, H.flg25Dm);
 }

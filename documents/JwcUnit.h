@@ -56,15 +56,9 @@ class TJwcData : public TJwDosDocument<TEntJwcHeader> {
 
   void DataInit() override;
 
-  std::int32_t lineN = 0, arcN = 0, mojiN = 0, tenN = 0;
   std::vector<TEntJwcVten> EntVten;
-  std::vector<TEntJwcMojiType> EntMjtp;
   std::vector<TEntJwcLayerGroup> EntLgrp;
   std::vector<TEntJwcLayer> EntLay;
-  std::vector<TEntJwcLine> EntLine;
-  std::vector<TEntJwcArc2> EntArc;
-  std::vector<TEntJwcMoji2> EntMoji;
-  std::vector<TEntJwcTen> EntTen;
 
  protected:
   bool ReadHeader(jwcrecords::RecordReader& In) override;

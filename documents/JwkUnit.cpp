@@ -17,11 +17,7 @@ TJwkData::TJwkData() : TJwDosDocument(kJwkSignature, "JWK", kHeaderRecords) { Da
 
 void TJwkData::DataInit() {
   Enthd = TEntJwkHeader{};
-  lineN = arcN = tenN = mojiN = 0;
-  EntLine.clear();
-  EntArc.clear();
-  EntTen.clear();
-  EntMoji.clear();
+  ClearRecords();
   EntMjtp.assign(kMojiTypes, TEntJwcMojiType{});
   for (int K = 0; K < kJwcMojiTypeDefaults; ++K) {
     const TJwcMojiTypeDefault& D = JwcMojiTypeDef[K];
@@ -31,22 +27,15 @@ void TJwkData::DataInit() {
 
 void TJwkData::DataFree() {
   DataInit();
-  EntMjtp.clear();
+  ClearRecords();
 }
 
 bool TJwkData::ReadHeader(RecordReader& In) {
   if (!ReadTitle(In) || !ReadNumbers(In, kNumberFields)) return false;
   TEntJwkHeader& H = Enthd;
-  const std::vector<std::u16string>& P = H.para;
-  H.lineCount = FieldInt(P[0]);
-  H.arcCount = FieldInt(P[1]);
-  H.tenCount = FieldInt(P[2]);
-  H.mojiCount = FieldInt(P[3]);
-  H.org_x = FieldSingle(P[4]);
-  H.org_y = FieldSingle(P[5]);
-  H.dispScale = FieldSingle(P[6]);
-  H.strSpace = FieldInt(P[7]);
-  H.scale = FieldSingle(P[8]);
+  FieldCursor F(H.para);
+  F(H.lineCount, H.arcCount, H.tenCount, H.mojiCount);
+  F(H.org_x, H.org_y, H.dispScale, H.strSpace, H.scale);
   if (H.scale <= 1e-14) H.scale = 1.0f;
   H.para.clear();
   return true;

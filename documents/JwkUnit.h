@@ -35,13 +35,6 @@ class TJwkData : public TJwDosDocument<TEntJwkHeader> {
   // Also empties the text-type table.
   void DataFree() override;
 
-  std::int32_t lineN = 0, arcN = 0, tenN = 0, mojiN = 0;
-  std::vector<TEntJwcLine> EntLine;
-  std::vector<TEntJwcArc2> EntArc;
-  std::vector<TEntJwcTen> EntTen;
-  std::vector<TEntJwcMoji2> EntMoji;
-  std::vector<TEntJwcMojiType> EntMjtp;
-
  protected:
   bool ReadHeader(jwcrecords::RecordReader& In) override;
 };

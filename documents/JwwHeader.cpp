@@ -1,8 +1,11 @@
-// The header section of a JWW file, reader and writer side by side, in file
-// order. A row present only from some version on is gated by the file's
-// version when reading and by the output version when writing.
+// The header section of a JWW file: one list of its fields, in file order,
+// that reads the header and writes it. A row present only from some version
+// on is gated by the file's version when reading and by the output version
+// when writing.
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <optional>
 
 #include "documents/JwFormat.h"
 #include "documents/JwwUnit.h"
@@ -10,38 +13,10 @@
 
 namespace {
 
-// Reads scalars in file order; short reads leave fields as they were.
-class ScalarsIn {
- public:
-  explicit ScalarsIn(ByteReader& R) : R_(R) {}
-  template <class... T>
-  void operator()(T&... V) {
-    (R_.Get(V), ...);
-  }
-  template <class T, std::size_t N>
-  void Each(std::array<T, N>& A) {
-    for (T& V : A) R_.Get(V);
-  }
-
- private:
-  ByteReader& R_;
-};
-
-class ScalarsOut {
- public:
-  explicit ScalarsOut(ArchiveOut& Out) : Out_(Out) {}
-  template <class... T>
-  void operator()(const T&... V) {
-    (Out_.Put(V), ...);
-  }
-  template <class T, std::size_t N>
-  void Each(const std::array<T, N>& A) {
-    for (const T& V : A) Out_.Put(V);
-  }
-
- private:
-  ArchiveOut& Out_;
-};
+// A table as the visitor Io takes it: to be filled when reading, const when
+// writing.
+template <class Io, class T>
+using FieldOf = typename Io::template Rec<T>;
 
 // nMaxDrawWid below -100 selects the 1/100 mm width mode; the back-up value
 // is decoded from the ranges Jw_cad uses.
@@ -72,7 +47,7 @@ std::u16string NameOr(const ArchiveOut& Out, std::u16string_view Name, std::u16s
 // gives one) would read back as a different digit after the resolution is
 // added, so it is written as 0: a save followed by a reload and another save
 // then writes the same value.
-std::int32_t PrintPacking(const TEntJwwHeader& H, std::int32_t Ver) {
+std::int32_t PackedPrintField(const TEntJwwHeader& H, std::int32_t Ver) {
   if (Ver < kVerPrintDpi) return H.nPrtDispOnlyNonDraw;
   const std::int64_t Dpi = H.nPrtDpi > 0 ? std::int64_t{H.nPrtDpi} : 1;
   return static_cast<std::int32_t>(10 * Dpi + std::max(H.nPrtDispOnlyNonDraw, 0));
@@ -81,6 +56,252 @@ std::int32_t PrintPacking(const TEntJwwHeader& H, std::int32_t Ver) {
 // User-defined SXF line types need 2, 4, 6 or 8 segments; others are written
 // as a default dash pattern.
 bool ValidSegments(std::int32_t S) { return S == 2 || S == 4 || S == 6 || S == 8; }
+
+// Reads the header: every field raw, in file order; short reads leave
+// fields as they were. The repairs of a read happen here.
+class HeaderIn {
+ public:
+  template <class T>
+  using Rec = T;
+
+  HeaderIn(ArchiveIn& In, std::int32_t Ver) : In_(In), R_(In.reader()), Ver_(Ver) {}
+  std::int32_t Ver() const { return Ver_; }
+
+  template <class... T>
+  void operator()(T&... V) {
+    (R_.Get(V), ...);
+  }
+  template <class T, std::size_t N>
+  void Each(std::array<T, N>& A) {
+    for (T& V : A) R_.Get(V);
+  }
+  // A field that a save writes otherwise (clamped, fixed or replaced) reads
+  // as it stands.
+  template <class T, class W>
+  void WrittenAs(T& V, const W&) {
+    R_.Get(V);
+  }
+  template <class T, std::size_t N, class W>
+  void EachWrittenAs(std::array<T, N>& A, const W&) {
+    Each(A);
+  }
+  template <std::size_t N>
+  void Reserved(std::optional<std::array<std::uint8_t, N>>& Block, std::uint8_t) {
+    if (std::array<std::uint8_t, N> A{}; R_.Read(A.data(), N) == N) Block = A;
+  }
+  void Memo(std::u16string& S) { S = In_.ReadStr(); }
+  void Name(std::u16string& S) { S = In_.ReadStrClean(); }
+  void SxfName(std::u16string& S, std::u16string_view, int, bool) { S = In_.ReadStrClean(); }
+  void MaxDrawWid(TEntJwwHeader& H) {
+    R_.Get(H.nMaxDrawWid);
+    DeriveLineWidthMode(H);
+  }
+  void PrintPacking(TEntJwwHeader& H) {
+    std::int32_t Packed = 0;
+    R_.Get(Packed);
+    H.nPrtDpi = Packed / 10;
+    H.nPrtDispOnlyNonDraw = Packed % 10;
+  }
+  void TextSize(double& X, double& Y, double& Spacing) {
+    R_.Get(X);
+    R_.Get(Y);
+    R_.Get(Spacing);
+    RepairTextSize(X, Y, Spacing);
+  }
+  // The last field: a header without it has ended early.
+  void Last(double& V) {
+    if (R_.Get(V) == 0) ThrowFault(TJwFault::HeaderEndsEarly, R_.Position());
+  }
+
+ private:
+  ArchiveIn& In_;
+  ByteReader& R_;
+  std::int32_t Ver_;
+};
+
+// Writes the header for an output version: values are clamped, fixed and
+// replaced in the bytes only.
+class HeaderOut {
+ public:
+  template <class T>
+  using Rec = const T;
+
+  HeaderOut(ArchiveOut& Out, std::int32_t Ver) : Out_(Out), Ver_(Ver) {}
+  std::int32_t Ver() const { return Ver_; }
+
+  template <class... T>
+  void operator()(const T&... V) {
+    (Out_.Put(V), ...);
+  }
+  template <class T, std::size_t N>
+  void Each(const std::array<T, N>& A) {
+    for (const T& V : A) Out_.Put(V);
+  }
+  template <class T>
+  void WrittenAs(const T&, const T& Written) {
+    Out_.Put(Written);
+  }
+  template <class T, std::size_t N>
+  void EachWrittenAs(const std::array<T, N>&, const std::array<T, N>& Written) {
+    Each(Written);
+  }
+  template <std::size_t N>
+  void Reserved(const std::optional<std::array<std::uint8_t, N>>& Block, std::uint8_t Fill) {
+    if (Block) Out_.writer().Write(Block->data(), N);
+    else Out_.writer().Fill(Fill, N);
+  }
+  void Memo(const std::u16string& S) { Out_.WriteStr(S); }
+  void Name(const std::u16string& S) { Out_.WriteCleanText(S); }
+  // An SXF table name; one that is blank after cleaning, and every name of
+  // a line type written as the default, becomes prefix and number.
+  void SxfName(const std::u16string& S, std::u16string_view Prefix, int K, bool Default) {
+    Out_.WriteStr(Default ? std::u16string(Prefix) + IntToText(K) : NameOr(Out_, S, Prefix, K));
+  }
+  void MaxDrawWid(const TEntJwwHeader& H) {
+    Out_.Put(Ver_ <= kLastVerMaxDrawWidFloor && H.nMaxDrawWid < -101 ? std::int32_t{-101} : H.nMaxDrawWid);
+  }
+  void PrintPacking(const TEntJwwHeader& H) { Out_.Put(PackedPrintField(H, Ver_)); }
+  void TextSize(double X, double Y, double Spacing) {
+    Out_.Put(ClampTextSize(X));
+    Out_.Put(ClampTextSize(Y));
+    Out_.Put(Spacing);
+  }
+  void Last(double V) { Out_.Put(V); }
+
+ private:
+  ArchiveOut& Out_;
+  std::int32_t Ver_;
+};
+
+// The layer groups, each with its 16 layers.
+template <class Io, class Doc>
+void LayerFields(Io& F, Doc& D) {
+  for (std::size_t G = 0; G < kLayerGroups; ++G) {
+    FieldOf<Io, TEntJwwLayerGroup>& Grp = D.EntLgrp[G];
+    F(Grp.anGLay, Grp.anWriteLay, Grp.adScale, Grp.anGLayProtect);
+    for (std::size_t L = 0; L < kLayersPerGroup; ++L) {
+      FieldOf<Io, TEntJwwLayer>& Lay = D.EntLay[G * kLayersPerGroup + L];
+      F(Lay.aanLay, Lay.aanLayProtect);
+    }
+  }
+}
+
+// The pen colours and widths for the screen, then for the printer; the
+// printer colour of pen 0 is always written white.
+template <class Io, class Doc>
+void PenFields(Io& F, Doc& D) {
+  for (auto& C : D.EntCol) {
+    F.WrittenAs(C.aPenColor, ClampColor(C.aPenColor));
+    F.WrittenAs(C.anPenWidth, Clamp(C.anPenWidth, 1, 16));
+  }
+  for (std::size_t K = 0; K < D.EntCol.size(); ++K) {
+    auto& C = D.EntCol[K];
+    F.WrittenAs(C.aPrtPenColor, K == 0 ? std::int32_t{0xFFFFFF} : ClampColor(C.aPrtPenColor));
+    F.WrittenAs(C.anPrtPenWidth, Clamp(C.anPrtPenWidth, 1, 500));
+    F.WrittenAs(C.adPrtTenHankei, Clamp(C.adPrtTenHankei, 0.1, 10.0));
+  }
+}
+
+template <class Io, class Doc>
+void LineTypeFields(Io& F, Doc& D) {
+  for (auto& T : D.EntLtp1) F(T.alLType, T.anTokushuSenUintDot, T.anTokushuSenPich, T.anPrtTokushuSenPich);
+  for (auto& T : D.EntLtp2)
+    F(T.alLType, T.anRandSenWide, T.anTokushuSenPich, T.anPrtRandSenWide, T.anPrtTokushuSenPich);
+  for (auto& T : D.EntLtp3) F(T.alLType, T.anTokushuSenUintDot, T.anTokushuSenPich, T.anPrtTokushuSenPich);
+}
+
+// A user-defined SXF line type needs 2, 4, 6 or 8 segments; a save writes
+// one without as a default dash pattern. (Reading, the segments are not
+// known yet when the pattern comes: the flag only matters to a writer.)
+template <class T>
+bool WrittenAsDefault(const T& L, std::size_t K) {
+  return K >= kSxfStandardEntries && !ValidSegments(L.anUDLTypeSegment);
+}
+
+// From 4.20: the SXF colours (screen, then name and printer) and line types
+// (pattern, then name, segments and pitches).
+template <class Io, class Doc>
+void SxfFields(Io& F, Doc& D) {
+  for (auto& C : D.EntColS) F(C.aPenColor, C.anPenWidth);
+  for (std::size_t K = 0; K < D.EntColS.size(); ++K) {
+    auto& C = D.EntColS[K];
+    F.SxfName(C.astrUDColorName, u"Color_", static_cast<int>(K), false);
+    F.WrittenAs(C.aPrtPenColor, K < kSxfStandardEntries ? C.aPrtPenColor : C.aPenColor);
+    F(C.anPrtPenWidth, C.adPrtTenHankei);
+  }
+  for (std::size_t K = 0; K < D.EntLtpS.size(); ++K) {
+    auto& T = D.EntLtpS[K];
+    const bool Default = WrittenAsDefault(T, K);
+    F.WrittenAs(T.alLType, Default ? static_cast<std::int32_t>(0xC3C3C3C3u) : T.alLType == 0 ? -1 : T.alLType);
+    F.WrittenAs(T.anTokushuSenUintDot, Default ? 8 : T.anTokushuSenUintDot);
+    F.WrittenAs(T.anTokushuSenPich, Default ? 1 : T.anTokushuSenPich);
+    F.WrittenAs(T.anPrtTokushuSenPich, Default ? 8 : T.anPrtTokushuSenPich);
+  }
+  for (std::size_t K = 0; K < D.EntLtpS.size(); ++K) {
+    auto& T = D.EntLtpS[K];
+    const bool Default = WrittenAsDefault(T, K);
+    F.SxfName(T.astrUDLTypeName, u"LType_", static_cast<int>(K), Default);
+    F.WrittenAs(T.anUDLTypeSegment, Default ? 2 : T.anUDLTypeSegment);
+    F.EachWrittenAs(T.aadUDLTypePitch, Default ? std::array<double, 10>{1.0, 1.0} : T.aadUDLTypePitch);
+  }
+}
+
+// The header after the signature and the version, in file order.
+template <class Io, class Doc>
+void HeaderFields(Io& F, Doc& D) {
+  FieldOf<Io, TEntJwwHeader>& H = D.Enthd;
+  const std::int32_t V = F.Ver();
+  F.Memo(H.strMemo);
+  F(H.nZumen, H.nWriteGLay);
+  LayerFields(F, D);
+  F.Reserved(H.reserved56, 0x20);
+  F(H.lnSunpou1, H.lnSunpou2, H.lnSunpou3, H.lnSunpou4, H.lnSunpou5);
+  F.Reserved(H.reserved4, 0);
+  F.MaxDrawWid(H);
+  F(H.DPPrtGenten_x, H.DPPrtGenten_y, H.dPrtBairitsu);
+  F(H.nPrtSet, H.nMemoriMode);
+  F(H.dMemoriHyoujiMin, H.dMemoriX, H.dMemoriY, H.DpMemoriKjTen_x, H.DpMemoriKjTen_y);
+  for (auto& Lay : D.EntLay) F.Name(Lay.aStrLayName);
+  for (auto& Grp : D.EntLgrp) F.Name(Grp.aStrGLayName);
+  F(H.dKageLevel, H.dKageIdo);
+  F(H.nKage9_15JiFlg);
+  F(H.dKabeKageLevel);
+  if (V >= kVerTenkuuZu) F(H.dTenkuuZuLevel, H.dTenkuuZuEnkoR);
+  F(H.nMMTani3D);
+  F(H.dBairitsu, H.DPGenten_x, H.DPGenten_y, H.dHanniBairitsu, H.DPHanniGenten_x, H.DPHanniGenten_y);
+  if (V >= kVerZoomJumps) {
+    for (std::size_t I = 0; I < kZoomJumps; ++I)
+      F(H.dZoomJumpBairitsu[I], H.DPZoomJumpGenten_x[I], H.DPZoomJumpGenten_y[I], H.nZoomJumpGLay[I]);
+    F(H.dDm11, H.dDm12, H.dDm13, H.lnDm1, H.dDm21, H.dDm22, H.dMojiBG, H.nMojiBG);
+  } else {
+    for (std::size_t I = 0; I < kOldZoomJumps; ++I)
+      F(H.dZoomJumpBairitsu[I], H.DPZoomJumpGenten_x[I], H.DPZoomJumpGenten_y[I]);
+  }
+  F.Each(H.adFukusenSuuchi);
+  F(H.dRyougawaFukusenTomeDe);
+  PenFields(F, D);
+  LineTypeFields(F, D);
+  F(H.nDrawGamenTen, H.nDrawPrtTen, H.nBitMapFirstDraw, H.nGyakuDraw, H.nGyakuSearch, H.nColorPrint, H.nLayJunPrint,
+    H.nColJunPrint, H.nPrtRenzoku, H.nPrtKyoutsuuGray);
+  F.PrintPacking(H);
+  if (V >= kVerDrawTime) {
+    F(H.lnDrawTime, H.nEyeInit, H.dEye_H_Ichi_1, H.dEye_H_Ichi_2, H.dEye_H_Ichi_3);
+    F(H.dEye_Z_Ichi_1, H.dEye_Y_Ichi_1, H.dEye_Z_Ichi_2, H.dEye_Y_Ichi_2, H.dEye_V_Ichi_3);
+  }
+  if (V >= kVerDimensionSizes) F(H.dSenNagasaSnpou, H.dBoxSunpouX, H.dBoxSunpouY, H.dEnHankeiSnpou);
+  if (V >= kVerSolidColor) F(H.nSolidNinniColor, H.SolidColor);
+  if (V >= kVerSxf) SxfFields(F, D);
+  for (auto& M : D.EntMoj) {
+    F.TextSize(M.adMojiX, M.adMojiY, M.adMojiD);
+    F(M.anMojiCol);
+  }
+  F.TextSize(H.dMojiSizeX, H.dMojiSizeY, H.dMojiKankaku);
+  F(H.nMojiColor, H.nMojiShu);
+  F(H.dMojiSeiriGyouKan, H.dMojiSeiriSuu);
+  F(H.nMojiKijunZureOn);
+  F(H.adMojiKijunZureX0, H.adMojiKijunZureX1, H.adMojiKijunZureX2, H.adMojiKijunZureY0, H.adMojiKijunZureY1);
+  F.Last(H.adMojiKijunZureY2);
+}
 
 }  // namespace
 
@@ -115,94 +336,10 @@ TJwError TJwwData::ReadStart(ByteReader& R, std::u16string& Id, std::int32_t& Ve
 bool TJwwData::ReadHeader(ArchiveIn& In) {
   ByteReader& R = In.reader();
   try {
-    ScalarsIn Get(R);
-    TEntJwwHeader& H = Enthd;
     SizeHeaderTables();
-
-    if (TJwError E = ReadStart(R, H.jwID, H.jwVer)) throw ArchiveError{std::move(E)};
-    const std::int32_t V = H.jwVer;
-
-    H.strMemo = In.ReadStr();
-    Get(H.nZumen, H.nWriteGLay);
-    for (std::size_t G = 0; G < kLayerGroups; ++G) {
-      TEntJwwLayerGroup& Grp = EntLgrp[G];
-      Get(Grp.anGLay, Grp.anWriteLay, Grp.adScale, Grp.anGLayProtect);
-      for (std::size_t L = 0; L < kLayersPerGroup; ++L) {
-        TEntJwwLayer& Lay = EntLay[G * kLayersPerGroup + L];
-        Get(Lay.aanLay, Lay.aanLayProtect);
-      }
-    }
-    if (std::array<std::uint8_t, 56> A{}; R.Read(A.data(), A.size()) == A.size()) H.reserved56 = A;
-    Get(H.lnSunpou1, H.lnSunpou2, H.lnSunpou3, H.lnSunpou4, H.lnSunpou5);
-    if (std::array<std::uint8_t, 4> A{}; R.Read(A.data(), A.size()) == A.size()) H.reserved4 = A;
-    Get(H.nMaxDrawWid);
-    DeriveLineWidthMode(H);
-    Get(H.DPPrtGenten_x, H.DPPrtGenten_y, H.dPrtBairitsu);
-    Get(H.nPrtSet, H.nMemoriMode);
-    Get(H.dMemoriHyoujiMin, H.dMemoriX, H.dMemoriY, H.DpMemoriKjTen_x, H.DpMemoriKjTen_y);
-    for (TEntJwwLayer& Lay : EntLay) Lay.aStrLayName = In.ReadStrClean();
-    for (TEntJwwLayerGroup& Grp : EntLgrp) Grp.aStrGLayName = In.ReadStrClean();
-    Get(H.dKageLevel, H.dKageIdo);
-    Get(H.nKage9_15JiFlg);
-    Get(H.dKabeKageLevel);
-    if (V >= kVerTenkuuZu) Get(H.dTenkuuZuLevel, H.dTenkuuZuEnkoR);
-    Get(H.nMMTani3D);
-    Get(H.dBairitsu, H.DPGenten_x, H.DPGenten_y, H.dHanniBairitsu, H.DPHanniGenten_x, H.DPHanniGenten_y);
-    if (V >= kVerZoomJumps) {
-      for (std::size_t I = 0; I < kZoomJumps; ++I)
-        Get(H.dZoomJumpBairitsu[I], H.DPZoomJumpGenten_x[I], H.DPZoomJumpGenten_y[I], H.nZoomJumpGLay[I]);
-      Get(H.dDm11, H.dDm12, H.dDm13, H.lnDm1, H.dDm21, H.dDm22, H.dMojiBG, H.nMojiBG);
-    } else {
-      for (std::size_t I = 0; I < kOldZoomJumps; ++I)
-        Get(H.dZoomJumpBairitsu[I], H.DPZoomJumpGenten_x[I], H.DPZoomJumpGenten_y[I]);
-    }
-    Get.Each(H.adFukusenSuuchi);
-    Get(H.dRyougawaFukusenTomeDe);
-    for (TEntJwwColorNo& C : EntCol) Get(C.aPenColor, C.anPenWidth);
-    for (TEntJwwColorNo& C : EntCol) Get(C.aPrtPenColor, C.anPrtPenWidth, C.adPrtTenHankei);
-    for (TEntJwwLineTypeNo& T : EntLtp1)
-      Get(T.alLType, T.anTokushuSenUintDot, T.anTokushuSenPich, T.anPrtTokushuSenPich);
-    for (TEntJwwRandomLineNo& T : EntLtp2)
-      Get(T.alLType, T.anRandSenWide, T.anTokushuSenPich, T.anPrtRandSenWide, T.anPrtTokushuSenPich);
-    for (TEntJwwLineTypeNo& T : EntLtp3)
-      Get(T.alLType, T.anTokushuSenUintDot, T.anTokushuSenPich, T.anPrtTokushuSenPich);
-    Get(H.nDrawGamenTen, H.nDrawPrtTen, H.nBitMapFirstDraw, H.nGyakuDraw, H.nGyakuSearch, H.nColorPrint, H.nLayJunPrint,
-        H.nColJunPrint, H.nPrtRenzoku, H.nPrtKyoutsuuGray);
-    std::int32_t Packed = 0;
-    Get(Packed);
-    H.nPrtDpi = Packed / 10;
-    H.nPrtDispOnlyNonDraw = Packed % 10;
-    if (V >= kVerDrawTime) {
-      Get(H.lnDrawTime, H.nEyeInit, H.dEye_H_Ichi_1, H.dEye_H_Ichi_2, H.dEye_H_Ichi_3);
-      Get(H.dEye_Z_Ichi_1, H.dEye_Y_Ichi_1, H.dEye_Z_Ichi_2, H.dEye_Y_Ichi_2, H.dEye_V_Ichi_3);
-    }
-    if (V >= kVerDimensionSizes) Get(H.dSenNagasaSnpou, H.dBoxSunpouX, H.dBoxSunpouY, H.dEnHankeiSnpou);
-    if (V >= kVerSolidColor) Get(H.nSolidNinniColor, H.SolidColor);
-    if (V >= kVerSxf) {
-      for (TEntJwwColorExNo& C : EntColS) Get(C.aPenColor, C.anPenWidth);
-      for (TEntJwwColorExNo& C : EntColS) {
-        C.astrUDColorName = In.ReadStrClean();
-        Get(C.aPrtPenColor, C.anPrtPenWidth, C.adPrtTenHankei);
-      }
-      for (TEntJwwLineTypeExNo& T : EntLtpS)
-        Get(T.alLType, T.anTokushuSenUintDot, T.anTokushuSenPich, T.anPrtTokushuSenPich);
-      for (TEntJwwLineTypeExNo& T : EntLtpS) {
-        T.astrUDLTypeName = In.ReadStrClean();
-        Get(T.anUDLTypeSegment);
-        Get.Each(T.aadUDLTypePitch);
-      }
-    }
-    for (TEntJwwMojiType& M : EntMoj) {
-      Get(M.adMojiX, M.adMojiY, M.adMojiD, M.anMojiCol);
-      RepairTextSize(M.adMojiX, M.adMojiY, M.adMojiD);
-    }
-    Get(H.dMojiSizeX, H.dMojiSizeY, H.dMojiKankaku);
-    RepairTextSize(H.dMojiSizeX, H.dMojiSizeY, H.dMojiKankaku);
-    Get(H.nMojiColor, H.nMojiShu);
-    Get(H.dMojiSeiriGyouKan, H.dMojiSeiriSuu);
-    Get(H.nMojiKijunZureOn);
-    Get(H.adMojiKijunZureX0, H.adMojiKijunZureX1, H.adMojiKijunZureX2, H.adMojiKijunZureY0, H.adMojiKijunZureY1);
-    if (R.Get(H.adMojiKijunZureY2) == 0) ThrowFault(TJwFault::HeaderEndsEarly, R.Position());
+    if (TJwError E = ReadStart(R, Enthd.jwID, Enthd.jwVer)) throw ArchiveError{std::move(E)};
+    HeaderIn F(In, Enthd.jwVer);
+    HeaderFields(F, *this);
     return true;
   } catch (const ArchiveError& E) {
     return Fail(ReasonOf(E.Error, R));
@@ -212,104 +349,8 @@ bool TJwwData::ReadHeader(ArchiveIn& In) {
 }
 
 void TJwwData::WriteHeader(ArchiveOut& Out, std::int32_t Ver) const {
-  ScalarsOut Put(Out);
-  const TEntJwwHeader& H = Enthd;
-
   Out.writer().Write(kJwwSignature.Bytes().data(), kJwwSignature.Size());
-  Put(Ver);
-  Out.WriteStr(H.strMemo);
-  Put(H.nZumen, H.nWriteGLay);
-  for (std::size_t G = 0; G < kLayerGroups; ++G) {
-    const TEntJwwLayerGroup& Grp = EntLgrp[G];
-    Put(Grp.anGLay, Grp.anWriteLay, Grp.adScale, Grp.anGLayProtect);
-    for (std::size_t L = 0; L < kLayersPerGroup; ++L) {
-      const TEntJwwLayer& Lay = EntLay[G * kLayersPerGroup + L];
-      Put(Lay.aanLay, Lay.aanLayProtect);
-    }
-  }
-  if (H.reserved56) Out.writer().Write(H.reserved56->data(), 56);
-  else Out.writer().Fill(0x20, 56);
-  Put(H.lnSunpou1, H.lnSunpou2, H.lnSunpou3, H.lnSunpou4, H.lnSunpou5);
-  if (H.reserved4) Out.writer().Write(H.reserved4->data(), 4);
-  else Out.writer().Fill(0, 4);
-  Put(Ver <= kLastVerMaxDrawWidFloor && H.nMaxDrawWid < -101 ? std::int32_t{-101} : H.nMaxDrawWid);
-  Put(H.DPPrtGenten_x, H.DPPrtGenten_y, H.dPrtBairitsu);
-  Put(H.nPrtSet, H.nMemoriMode);
-  Put(H.dMemoriHyoujiMin, H.dMemoriX, H.dMemoriY, H.DpMemoriKjTen_x, H.DpMemoriKjTen_y);
-  for (const TEntJwwLayer& Lay : EntLay) Out.WriteCleanText(Lay.aStrLayName);
-  for (const TEntJwwLayerGroup& Grp : EntLgrp) Out.WriteCleanText(Grp.aStrGLayName);
-  Put(H.dKageLevel, H.dKageIdo);
-  Put(H.nKage9_15JiFlg);
-  Put(H.dKabeKageLevel);
-  if (Ver >= kVerTenkuuZu) Put(H.dTenkuuZuLevel, H.dTenkuuZuEnkoR);
-  Put(H.nMMTani3D);
-  Put(H.dBairitsu, H.DPGenten_x, H.DPGenten_y, H.dHanniBairitsu, H.DPHanniGenten_x, H.DPHanniGenten_y);
-  if (Ver >= kVerZoomJumps) {
-    for (std::size_t I = 0; I < kZoomJumps; ++I)
-      Put(H.dZoomJumpBairitsu[I], H.DPZoomJumpGenten_x[I], H.DPZoomJumpGenten_y[I], H.nZoomJumpGLay[I]);
-    Put(H.dDm11, H.dDm12, H.dDm13, H.lnDm1, H.dDm21, H.dDm22, H.dMojiBG, H.nMojiBG);
-  } else {
-    for (std::size_t I = 0; I < kOldZoomJumps; ++I)
-      Put(H.dZoomJumpBairitsu[I], H.DPZoomJumpGenten_x[I], H.DPZoomJumpGenten_y[I]);
-  }
-  Put.Each(H.adFukusenSuuchi);
-  Put(H.dRyougawaFukusenTomeDe);
-  for (const TEntJwwColorNo& C : EntCol) Put(ClampColor(C.aPenColor), Clamp(C.anPenWidth, 1, 16));
-  for (std::size_t K = 0; K < EntCol.size(); ++K) {
-    const TEntJwwColorNo& C = EntCol[K];
-    Put(K == 0 ? std::int32_t{0xFFFFFF} : ClampColor(C.aPrtPenColor), Clamp(C.anPrtPenWidth, 1, 500),
-        Clamp(C.adPrtTenHankei, 0.1, 10.0));
-  }
-  for (const TEntJwwLineTypeNo& T : EntLtp1)
-    Put(T.alLType, T.anTokushuSenUintDot, T.anTokushuSenPich, T.anPrtTokushuSenPich);
-  for (const TEntJwwRandomLineNo& T : EntLtp2)
-    Put(T.alLType, T.anRandSenWide, T.anTokushuSenPich, T.anPrtRandSenWide, T.anPrtTokushuSenPich);
-  for (const TEntJwwLineTypeNo& T : EntLtp3)
-    Put(T.alLType, T.anTokushuSenUintDot, T.anTokushuSenPich, T.anPrtTokushuSenPich);
-  Put(H.nDrawGamenTen, H.nDrawPrtTen, H.nBitMapFirstDraw, H.nGyakuDraw, H.nGyakuSearch, H.nColorPrint, H.nLayJunPrint,
-      H.nColJunPrint, H.nPrtRenzoku, H.nPrtKyoutsuuGray);
-  Put(PrintPacking(H, Ver));
-  if (Ver >= kVerDrawTime) {
-    Put(H.lnDrawTime, H.nEyeInit, H.dEye_H_Ichi_1, H.dEye_H_Ichi_2, H.dEye_H_Ichi_3);
-    Put(H.dEye_Z_Ichi_1, H.dEye_Y_Ichi_1, H.dEye_Z_Ichi_2, H.dEye_Y_Ichi_2, H.dEye_V_Ichi_3);
-  }
-  if (Ver >= kVerDimensionSizes) Put(H.dSenNagasaSnpou, H.dBoxSunpouX, H.dBoxSunpouY, H.dEnHankeiSnpou);
-  if (Ver >= kVerSolidColor) Put(H.nSolidNinniColor, H.SolidColor);
-  if (Ver >= kVerSxf) {
-    for (const TEntJwwColorExNo& C : EntColS) Put(C.aPenColor, C.anPenWidth);
-    for (std::size_t K = 0; K < EntColS.size(); ++K) {
-      const TEntJwwColorExNo& C = EntColS[K];
-      Out.WriteStr(NameOr(Out, C.astrUDColorName, u"Color_", static_cast<int>(K)));
-      Put(K < kSxfStandardEntries ? C.aPrtPenColor : C.aPenColor, C.anPrtPenWidth, C.adPrtTenHankei);
-    }
-    for (std::size_t K = 0; K < EntLtpS.size(); ++K) {
-      const TEntJwwLineTypeExNo& T = EntLtpS[K];
-      if (K >= kSxfStandardEntries && !ValidSegments(T.anUDLTypeSegment))
-        Put(static_cast<std::int32_t>(0xC3C3C3C3u), std::int32_t{8}, std::int32_t{1}, std::int32_t{8});
-      else
-        Put(T.alLType == 0 ? std::int32_t{-1} : T.alLType, T.anTokushuSenUintDot, T.anTokushuSenPich,
-            T.anPrtTokushuSenPich);
-    }
-    for (std::size_t K = 0; K < EntLtpS.size(); ++K) {
-      const TEntJwwLineTypeExNo& T = EntLtpS[K];
-      const int N = static_cast<int>(K);
-      if (K >= kSxfStandardEntries && !ValidSegments(T.anUDLTypeSegment)) {
-        Out.WriteStr(u"LType_" + IntToText(N));
-        Put(std::int32_t{2});
-        Put.Each(std::array<double, 10>{1.0, 1.0});
-      } else {
-        Out.WriteStr(NameOr(Out, T.astrUDLTypeName, u"LType_", N));
-        Put(T.anUDLTypeSegment);
-        Put.Each(T.aadUDLTypePitch);
-      }
-    }
-  }
-  for (const TEntJwwMojiType& M : EntMoj)
-    Put(ClampTextSize(M.adMojiX), ClampTextSize(M.adMojiY), M.adMojiD, M.anMojiCol);
-  Put(ClampTextSize(H.dMojiSizeX), ClampTextSize(H.dMojiSizeY), H.dMojiKankaku);
-  Put(H.nMojiColor, H.nMojiShu);
-  Put(H.dMojiSeiriGyouKan, H.dMojiSeiriSuu);
-  Put(H.nMojiKijunZureOn);
-  Put(H.adMojiKijunZureX0, H.adMojiKijunZureX1, H.adMojiKijunZureX2, H.adMojiKijunZureY0, H.adMojiKijunZureY1,
-      H.adMojiKijunZureY2);
+  Out.Put(Ver);
+  HeaderOut F(Out, Ver);
+  HeaderFields(F, *this);
 }
