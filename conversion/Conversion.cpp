@@ -95,8 +95,12 @@ void IndividualSteps(const TPenTables& M, const EntityLists& L, const TIndividua
   }
   if (P.SunpoColorWidth || P.SunpoLtype)
     for (TEntJwwSunpo& X : L.sunpo) SunpoSteps(M, X, P, SxfParts);
+  // A solid of its own colour carries a colour value instead of a pen:
+  // there is no pen to change, and any other colour number would lose the
+  // value.
   if (P.SolidColor)
-    for (TEntJwwSolid& X : L.solid) ColorStep(M, X.att);
+    for (TEntJwwSolid& X : L.solid)
+      if (X.att.nPenColor != kSolidOwnColor) ColorStep(M, X.att);
 }
 
 void IndividualBody(TJwBody& Doc, const TConvSettings& S, std::int32_t Ver) {

@@ -1,17 +1,12 @@
 #include "conversion/PenNames.h"
 
 #include "conversion/ConvSettings.h"
+#include "documents/JwFormat.h"
 #include "support/Func_2.h"
-
-namespace {
-
-constexpr std::int32_t kOwnColor = 10;  // a solid that carries its own colour
-
-}  // namespace
 
 std::u16string PenColorName(TPenKind Kind, std::int32_t Color) {
   if (const int Row = ColorRowOf(Color); Row != 0) return ColorRowName(Row);
-  if (Kind == TPenKind::Solid && Color == kOwnColor) return u"任意色";
+  if (Kind == TPenKind::Solid && Color == kSolidOwnColor) return u"任意色";
   return u"線色番号 " + IntToText(Color);
 }
 

@@ -72,8 +72,11 @@ TEntJwwAttr Individual(const TConvSettings& S, Part P, TEntJwwAttr A) {
     case Part::Point:
     case Part::DimPoint:
     case Part::Text:
-    case Part::DimText:
-    case Part::Solid: A.nPenColor = static_cast<std::uint16_t>(MapColor(S, A.nPenColor)); break;
+    case Part::DimText: A.nPenColor = static_cast<std::uint16_t>(MapColor(S, A.nPenColor)); break;
+    // A solid of its own colour has no pen to change.
+    case Part::Solid:
+      if (A.nPenColor != kSolidOwnColor) A.nPenColor = static_cast<std::uint16_t>(MapColor(S, A.nPenColor));
+      break;
     case Part::DimAtt:
     case Part::Insert:
     case Part::Definition: break;
@@ -107,7 +110,7 @@ class PenCheck {
     Records(Src.ten, Out.ten, [&](const TEntJwwTen& A, TEntJwwTen& B) { Pen(Part::Point, A.att, B.att); });
     Records(Src.moji, Out.moji, [&](const TEntJwwMoji& A, TEntJwwMoji& B) { Pen(Part::Text, A.att, B.att); });
     Records(Src.sunpo, Out.sunpo, [&](const TEntJwwSunpo& A, TEntJwwSunpo& B) { Sunpo(A, B); });
-    Records(Src.solid, Out.solid, [&](const TEntJwwSolid& A, TEntJwwSolid& B) { Solid(A, B); });
+    Records(Src.solid, Out.solid, [&](const TEntJwwSolid& A, TEntJwwSolid& B) { Pen(Part::Solid, A.att, B.att); });
     Records(Src.block, Out.block, [&](const TEntJwwBlock& A, TEntJwwBlock& B) { Pen(Part::Insert, A.att, B.att); });
   }
 
@@ -132,16 +135,6 @@ class PenCheck {
   void Records(const RecordArray<Record>& Src, RecordArray<Record>& Out, Fn Each) {
     ASSERT_EQ(Src.size(), Out.size());
     for (std::size_t I = 0; I < Src.size(); ++I) Each(Src[I], Out[I]);
-  }
-
-  // A solid of its own colour (10) that gets a pen colour loses its own
-  // colour value, which the file holds only for colour 10.
-  void Solid(const TEntJwwSolid& A, TEntJwwSolid& B) {
-    if (A.att.nPenColor == 10 && B.att.nPenColor != 10) {
-      EXPECT_EQ(B.Color, 0u);
-      B.Color = A.Color;
-    }
-    Pen(Part::Solid, A.att, B.att);
   }
 
   void Sunpo(const TEntJwwSunpo& A, TEntJwwSunpo& B) {

@@ -422,24 +422,38 @@ TEST(ConvJwwIndividual, DimensionOfAVersion300FileRaisedTo420) {
     EXPECT_EQ(A->nPenColor, 103);
 }
 
-TEST(ConvJwwIndividual, SolidOfItsOwnColourGetsColourOne) {
+// A solid of its own colour keeps it and its colour value under every
+// switch and both modes, in the drawing and in block definitions; a solid
+// of a pen colour beside it changes.
+TEST(Conversion, SolidsOfTheirOwnColourKeepIt) {
   TempDir Dir;
   {
     TJwwData D;
     InitJww(D, 600);
-    TEntJwwSolid& X = AddRecord(D.EntNo, D.EntSolid, kSolid, Pen(10, 1));
-    X.Color = 0x123456;
+    AddContent(D, Pen(2, 1));
+    for (const EntityLists L : {D.Entities(), Members(D.EntBlockDef[0])}) {
+      TEntJwwSolid& X = AddRecord(L.no, L.solid, kSolid, Pen(kSolidOwnColor, 1));
+      X.end_x = 7;
+      X.Color = 0x123456;
+    }
+    D.EntBlockDef[0].N = static_cast<std::int32_t>(D.EntBlockDef[0].mNo.size());
+    D.MakeBlockTree();
     ASSERT_TRUE(D.FileOut(U16(Dir / "in.jww"), 600));
   }
-  TConvSettings S;
-  S.OptFlags[OptSolidColor] = 1;
-  TJwwData JWW;
-  ASSERT_EQ(ConvJwwIndividual(JWW, S, U16(Dir / "in.jww"), U16(Dir / "out.jww")).Kind, TFileProblem::None);
-  TJwwData Out;
-  ASSERT_TRUE(Out.FileIn(U16(Dir / "out.jww")));
-  EXPECT_EQ(Out.EntSolid[0].att.nPenColor, 1);
-  EXPECT_EQ(Out.EntSolid[0].Color, 0u);  // the own colour is no longer in the file
-  EXPECT_EQ(std::filesystem::file_size(Dir / "out.jww") + 4, std::filesystem::file_size(Dir / "in.jww"));
+  for (const TConvSettings& S : {IndividualSettings(), CombinationSettings()}) {
+    SCOPED_TRACE(S.ConvMode);
+    TJwwData JWW;
+    const auto Conv = S.IsCombinationMode() ? ConvJwwCombination : ConvJwwIndividual;
+    ASSERT_EQ(Conv(JWW, S, U16(Dir / "in.jww"), U16(Dir / "out.jww"), TSaveCheck::ReadBack).Kind, TFileProblem::None);
+    TJwwData Out;
+    ASSERT_TRUE(Out.FileIn(U16(Dir / "out.jww")));
+    for (const EntityLists L : {Out.Entities(), Members(Out.EntBlockDef[0])}) {
+      ASSERT_EQ(L.solid.size(), 2u);
+      EXPECT_EQ(L.solid[0].att.nPenColor, S.IsCombinationMode() ? 2 : 3) << "a pen colour changes by the table";
+      EXPECT_EQ(L.solid[1].att.nPenColor, kSolidOwnColor);
+      EXPECT_EQ(L.solid[1].Color, 0x123456u);
+    }
+  }
 }
 
 // A figure has no text types and no dimension setting: with their switches on
