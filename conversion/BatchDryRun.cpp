@@ -16,7 +16,7 @@ TBatchDryRun::TBatchDryRun(const TConvSettings& Settings, TBatchRunHost& Host) :
 TDryRunBatch TBatchDryRun::Run(std::u16string_view SourceFolder, std::u16string_view DestFolder,
                                std::span<const TBatchEntry> Entries, const TEntryDone& EntryDone) {
   TDryRunBatch Batch;
-  if (!CheckRunStart(Settings_, Host_, SourceFolder, DestFolder)) return Batch;
+  if (!CheckRunStart(Settings_, Host_, SourceFolder, DestFolder, TWriteCheck::AskOnly)) return Batch;
   Batch.Started = true;
   TBackupNames Backups;
   ForEachSelectedEntry(Host_, Entries, [&](const TBatchEntry& E) {

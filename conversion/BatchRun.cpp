@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <future>
 #include <memory>
 
 #include "conversion/DrawingLoad.h"
+#include "support/FileIo.h"
 #include "support/Func_2.h"
 #include "support/WorkerPool.h"
 
@@ -37,7 +39,8 @@ void Refuse(TBatchRunHost& Host, std::u16string_view Message) {
   Host.FocusDestinationButton();
 }
 
-bool CheckFolders(TBatchRunHost& Host, std::u16string_view SourceFolder, std::u16string_view DestFolder) {
+bool CheckFolders(TBatchRunHost& Host, std::u16string_view SourceFolder, std::u16string_view DestFolder,
+                  TWriteCheck WriteCheck) {
   if (DestFolder.empty()) {
     Refuse(Host, kMsgNoDestination);
     return false;
@@ -50,6 +53,10 @@ bool CheckFolders(TBatchRunHost& Host, std::u16string_view SourceFolder, std::u1
   // the same directory under another spelling is refused too.
   if (TextUpper(SourceFolder) == TextUpper(DestFolder) || SameDirectory(SourceFolder, DestFolder)) {
     Refuse(Host, kMsgSameFolder);
+    return false;
+  }
+  if (const int Error = FolderWriteError(DestFolder, WriteCheck)) {
+    Refuse(Host, DestinationNotWritableMessage(Error));
     return false;
   }
   return true;
@@ -70,6 +77,10 @@ std::u16string EntryMessage(TFileProblem Problem, std::u16string_view Caption) {
     case TFileProblem::BackupFailed: return MessageNaming(kBackupFailed, Caption);
     default: return {};
   }
+}
+
+std::u16string DestinationNotWritableMessage(int Errno) {
+  return u"保存先フォルダに書き込めません（" + FromUtf8(std::strerror(Errno)) + u"）。";
 }
 
 std::u16string ConvertingStatus(std::u16string_view Source, std::u16string_view Destination) {
@@ -114,8 +125,8 @@ void ForEachSelectedEntry(TBatchRunHost& Host, std::span<const TBatchEntry> Entr
 }
 
 bool CheckRunStart(const TConvSettings& Settings, TBatchRunHost& Host, std::u16string_view SourceFolder,
-                   std::u16string_view DestFolder) {
-  if (!CheckFolders(Host, SourceFolder, DestFolder)) return false;
+                   std::u16string_view DestFolder, TWriteCheck WriteCheck) {
+  if (!CheckFolders(Host, SourceFolder, DestFolder, WriteCheck)) return false;
   if (!Settings.RefusesConversion()) return true;
   Host.Beep();
   Host.ShowConfirmation(kMsgNoCombination);

@@ -15,6 +15,7 @@
 #include "conversion/ConvSettings.h"
 #include "conversion/Conversion.h"
 #include "conversion/FileOutcome.h"
+#include "support/FileIo.h"
 
 class TDrawingLoader;
 
@@ -22,6 +23,8 @@ class TDrawingLoader;
 inline constexpr std::u16string_view kMsgNoDestination = u"保存先フォルダを指示して下さい。";
 inline constexpr std::u16string_view kMsgDestinationMissing = u"保存先フォルダが存在しません。";
 inline constexpr std::u16string_view kMsgSameFolder = u"保存先フォルダは参照フォルダと同じにしないで下さい。";
+// "保存先フォルダに書き込めません（the system's reason）。"
+std::u16string DestinationNotWritableMessage(int Errno);
 inline constexpr std::u16string_view kStatusConvertedSuffix = u"個のファイルを変換しました。";
 
 // The message of the run for an entry it did not convert before the
@@ -107,9 +110,11 @@ class TBackupNames {
 };
 
 // The checks a run makes before its first entry, each refusal shown as the
-// run shows it: the two folders, then the combination rows.
+// run shows it: the two folders (the destination must exist and take files,
+// support/FileIo.h), then the combination rows. A run tries a file; a dry
+// run, which writes nothing, asks.
 bool CheckRunStart(const TConvSettings& Settings, TBatchRunHost& Host, std::u16string_view SourceFolder,
-                   std::u16string_view DestFolder);
+                   std::u16string_view DestFolder, TWriteCheck WriteCheck = TWriteCheck::TryFile);
 // Before a selected entry is backed up or converted: its extension and its
 // name. The problem for an entry the run skips (NotDrawing, NotAFileName),
 // else none. Shows nothing: the run reports the entry with the others.

@@ -73,17 +73,25 @@ std::optional<mode_t> ReplacedMode(int DirFd, const std::string& Name) {
   return std::nullopt;
 }
 
+// How a file is created: as a step of a save (which the tests' fault hook
+// may fail) or only to try whether the folder takes files.
+enum class TCreation { SaveStep, Probe };
+
 // A fresh hidden file beside Name in the folder DirFd; its name is returned
 // in Tmp.
-FileHandle CreateTempBeside(int DirFd, const std::string& Name, std::string& Tmp) {
-  static std::mt19937_64 Rng{std::random_device{}()};
+FileHandle CreateTempBeside(int DirFd, const std::string& Name, std::string& Tmp,
+                            TCreation Creation = TCreation::SaveStep) {
+  // One generator per thread: workers save side by side.
+  thread_local std::mt19937_64 Rng{std::random_device{}()};
   for (int Attempt = 0; Attempt < 100; ++Attempt) {
     Tmp = "." + Name.substr(0, 200) + ".lintorra-" + std::to_string(Rng() % 1000000000) + ".tmp";
     FileHandle F;
-    Step(FileStep::Create, [&] {
+    const auto Create = [&] {
       F = FileHandle(::openat(DirFd, Tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode));
       return F.Valid();
-    });
+    };
+    if (Creation == TCreation::Probe) Create();
+    else Step(FileStep::Create, Create);
     if (F.Valid())
       if (const std::optional<mode_t> Mode = ReplacedMode(DirFd, Name)) ::fchmod(F.Get(), *Mode);
     if (F.Valid() || errno != EEXIST) return F;
@@ -329,6 +337,16 @@ bool WriteFileReplacing(std::u16string_view Path, const std::function<bool(ByteS
   const bool Ok = WriteAndRename(Folder.Get(), Name, Body, Error);
   if (!Ok && OnFailure == OnFailure::DeleteDestination) ::unlinkat(Folder.Get(), Name.c_str(), 0);
   return Ok || Error.Fail();
+}
+
+int FolderWriteError(std::u16string_view Folder, TWriteCheck Check) {
+  const FileHandle Dir(::open(ToPath(Folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!Dir.Valid()) return errno;
+  if (Check == TWriteCheck::AskOnly) return ::faccessat(Dir.Get(), ".", W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
+  std::string Tmp;
+  if (!CreateTempBeside(Dir.Get(), "probe", Tmp, TCreation::Probe).Valid()) return errno;
+  ::unlinkat(Dir.Get(), Tmp.c_str(), 0);
+  return 0;
 }
 
 void SetFileStepFaultHook(std::function<int(FileStep)> Hook) { FaultHook() = std::move(Hook); }

@@ -149,6 +149,13 @@ enum class OnFailure {
 bool WriteFileReplacing(std::u16string_view Path, const std::function<bool(ByteSink&)>& Body,
                         OnFailure OnFailure = OnFailure::DeleteDestination);
 
+// Whether files can be made in Folder: 0 when they can, else the system's
+// error number. With TryFile a file is created there and removed at once
+// (the surest answer); without, only the permissions and the file system's
+// state are asked, so that nothing is written.
+enum class TWriteCheck { TryFile, AskOnly };
+int FolderWriteError(std::u16string_view Folder, TWriteCheck Check);
+
 // Fault injection for tests: the file-system steps of WriteFileReplacing
 // (Write also stands for every Put of a FileSink).
 enum class FileStep { Create, Write, Sync, Close, Rename };

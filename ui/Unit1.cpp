@@ -493,8 +493,17 @@ TRunInputs TForm1::RunInputs() const {
   return Inputs;
 }
 
+void TForm1::OfferToCreateDestination() {
+  const QString Folder = Edit1->text();
+  const std::u16string Path = U(Folder);
+  if (Folder.isEmpty() || FileMayExist(Path) || IsFolder(Path)) return;
+  if (Prompts().Ask(this, QStringLiteral("保存先フォルダ「%1」はありません。作成しますか？").arg(Folder)))
+    FolderCreate(Path);
+}
+
 void TForm1::ButtonTClick() {
   if (Run_) return;
+  OfferToCreateDestination();
   TRunInputs Inputs = RunInputs();
   StopTimer();
   Run_ = new TConvertRun(std::move(Inputs), *RunLoader_, *this, this);

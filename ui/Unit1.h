@@ -108,6 +108,9 @@ class TForm1 : public QMainWindow, private TBatchRunHost {
   void Timer1Timer();
   void Button2Click();
   void ButtonXClick();
+  // A destination folder that does not exist is offered to be created; the
+  // run then refuses a destination that is still missing, as always.
+  void OfferToCreateDestination();
   void ButtonTClick();
   void ButtonPensClick();
   void ButtonDryRunClick();

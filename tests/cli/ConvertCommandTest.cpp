@@ -268,21 +268,22 @@ TEST_F(ConvertCommandTest, JsonNamesTheBackupsOfOneRun) {
   EXPECT_EQ(ReadFileBytes(Dst() / "a.jww.BAK"), std::vector<std::uint8_t>{'w'});
 }
 
+// A destination that takes no file refuses the run before any file is
+// loaded, with one message.
 TEST_F(ConvertCommandTest, ReadOnlyDestination) {
   const fs::path ReadOnly = Dir_ / "ro";
   faultfixtures::Tmpfs Disk(ReadOnly, MS_RDONLY, "size=64k");
   if (!Disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
   const auto Source = ReadFileBytes(Src() / "a.jww");
-  const Result R = RunCli({"--json", "--settings", SetFile(), Src().string(), ReadOnly.string(), "a.jww"}, Scratch_);
+  for (const bool Json : {false, true}) {
+    std::vector<std::string> Args = {"--settings", SetFile(), Src().string(), ReadOnly.string()};
+    if (Json) Args.insert(Args.begin(), "--json");
+    const Result R = RunCli(Args, Scratch_);
+    EXPECT_EQ(R.Exit, 1);
+    EXPECT_EQ(R.Out, "");
+    EXPECT_EQ(R.Err, "保存先フォルダに書き込めません（Read-only file system）。\n");
+  }
   EXPECT_EQ(ReadFileBytes(Src() / "a.jww"), Source);
-  EXPECT_EQ(R.Exit, 3);
-  const auto Lines = JsonLines(R.Out);
-  ASSERT_EQ(Lines.size(), 2u) << R.Out;
-  EXPECT_EQ(Lines[0]["result"], "failed");
-  EXPECT_EQ(Lines[0]["reason"], "cannot write the destination: Read-only file system");
-  EXPECT_EQ(Lines[1]["failed"], 1);
-  EXPECT_EQ(R.Err,
-            "lintorra-cli: " + (Src() / "a.jww").string() + ": cannot write the destination: Read-only file system\n");
 }
 
 }  // namespace

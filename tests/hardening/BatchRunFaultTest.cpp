@@ -189,14 +189,17 @@ TEST_F(RunFault, FullDisk) {
   EXPECT_EQ(Names(Dst()), std::vector<std::string>{"filler"});
 }
 
+// The run tries the destination before the first file: it refuses with one
+// message and looks at no file.
 TEST_F(RunFault, ReadOnlyDestination) {
   Tmpfs Disk(Dst(), MS_RDONLY, "size=64k");
   if (!Disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
   const TBatchOutcome Outcome = Run(Dst());
-  ExpectRun(Outcome, 3);
-  EXPECT_EQ(Host_.outcomes, AllFailed());
-  EXPECT_EQ(Host_.reasons, std::vector<std::string>(3, "cannot write the destination: Read-only file system"));
+  EXPECT_FALSE(Outcome.Started);
+  EXPECT_EQ(Host_.messages, 1);
+  EXPECT_TRUE(Host_.outcomes.empty());
   EXPECT_TRUE(Names(Dst()).empty());
+  EXPECT_EQ(Contents(Src()), Sources_);
 }
 
 // The read-back only reads: the files a checked run leaves are those of an

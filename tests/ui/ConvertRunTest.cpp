@@ -129,6 +129,31 @@ class ConvertRunTest : public QObject {
     QCOMPARE(Form1->StatusBar1->currentMessage(), QStringLiteral("ファイル検索しました（ファイル数：1）"));
   }
 
+  // A missing destination is offered to be made: declined, the run refuses
+  // it; accepted, the run converts into it.
+  void aMissingDestinationIsOfferedAndMade() {
+    for (const bool Make : {false, true}) {
+      TProgramHome Home;
+      TRecordingPrompts Prompts;
+      Prompts.YesNo = {Make};
+      const QString Source = Home.Path("src");
+      const QStringList Names = WriteDrawings(Source, 1);
+      const QString Dest = Home.Path("new/out");
+      TIniState Ini;
+      Ini.preFolder = U(Source);
+      Ini.DestFolder = U(Dest);
+      Home.WriteIni(Ini);
+      auto Form1 = StartForm1(Home);
+      SelectAll(Form1->ListView1);
+      QTest::mouseClick(Form1->ButtonT, Qt::LeftButton);
+      QVERIFY(RunEnds(*Form1));
+      QCOMPARE(Prompts.Questions.size(), 1);
+      QVERIFY(Prompts.Questions.front().contains(Dest));
+      QCOMPARE(Prompts.MessageTexts(), Make ? QStringList() : QStringList{Q(kMsgDestinationMissing)});
+      QCOMPARE(QDir(Dest).entryList(QDir::Files), Make ? Names : QStringList());
+    }
+  }
+
   void noSelectionCountsZero() {
     TProgramHome Home;
     TRecordingPrompts Prompts;
