@@ -21,7 +21,7 @@
 #include "conversion/BatchRun.h"
 #include "conversion/DrawingLoad.h"
 #include "conversion/SettingsDialogModel.h"
-#include "support/FolderTree.h"
+#include "conversion/TreeRun.h"
 #include "support/Func_2.h"
 
 namespace {
@@ -96,17 +96,6 @@ class ConsoleHost : public TBatchRunHost {
   bool Json_;
 };
 
-// Every regular file of the folder, in name order, all selected.
-std::vector<TBatchEntry> FolderEntries(const std::u16string& Folder) {
-  FileListSearch(WithTrailingDelim(Folder), u"*");
-  std::vector<TBatchEntry> Entries;
-  for (const TFileField& F : FileList) Entries.push_back({F.name, true});
-  FileListClear();
-  std::sort(Entries.begin(), Entries.end(),
-            [](const TBatchEntry& A, const TBatchEntry& B) { return NameOrderLess(A.Caption, B.Caption); });
-  return Entries;
-}
-
 // One loader per worker, each extracting its images into a folder of its
 // own inside the working folder.
 class WorkerLoaders {
@@ -130,37 +119,16 @@ class WorkerLoaders {
   std::vector<TDrawingLoader*> Loaders_;
 };
 
-// The subfolders of a tree, each run into the same subfolder of the
-// destination, with the checks and backups of a run of its own. Outcome
-// gathers them after the top folder's; false when a folder could not be
-// made or was refused.
-bool RunSubfolders(TBatchRun& Run, const std::u16string& Source, const std::u16string& Destination,
-                   TBatchOutcome& Outcome) {
-  bool AllRan = true;
-  for (const std::u16string& Relative : SubfolderPaths(Source, Destination)) {
-    const std::vector<TBatchEntry> Entries = FolderEntries(PathJoin(Source, Relative));
-    if (Entries.empty()) continue;
-    if (!MakeFolderBelow(Destination, Relative)) {
-      std::cerr << "lintorra-cli: cannot make the folder " << ToUtf8(PathJoin(Destination, Relative))
-                << " (or it is not a folder of its own); its files were not converted\n";
-      AllRan = false;
-      continue;
-    }
-    TBatchOutcome Sub = Run.Run(PathJoin(Source, Relative), PathJoin(Destination, Relative), Entries);
-    AllRan = AllRan && Sub.Started;
-    for (TFileOutcome& F : Sub.Files) Outcome.Files.push_back(std::move(F));
-  }
-  return AllRan;
+// Names each folder of a tree whose destination could not be made.
+void ReportFoldersNotMade(const std::u16string& Destination, const std::vector<std::u16string>& Folders,
+                          const char* Verb) {
+  for (const std::u16string& Relative : Folders)
+    std::cerr << "lintorra-cli: cannot make the folder " << ToUtf8(PathJoin(Destination, Relative))
+              << " (or it is not a folder of its own); its files " << Verb << "\n";
 }
 
 int RunConversion(const ConvertOptions& O, TConvSettings& Settings, const std::u16string& Source,
-                  const std::u16string& Destination, const std::vector<TBatchEntry>& Entries) {
-  // A tree converted into itself would convert its own output.
-  if (O.Recursive && IsFolder(Destination) &&
-      (FolderWithin(Destination, Source) || FolderWithin(Source, Destination))) {
-    std::cerr << "lintorra-cli: with --recursive, DEST_DIR must neither lie inside SOURCE_DIR nor hold it\n";
-    return kExitRefused;
-  }
+                  const std::u16string& Destination, const std::vector<TTreeFolder>& Folders) {
   // Without a working folder the bound images of the drawings would be lost.
   TempWorkFolder Work;
   const WorkerLoaders Loaders(Work.Path(), O.Jobs);
@@ -171,9 +139,10 @@ int RunConversion(const ConvertOptions& O, TConvSettings& Settings, const std::u
   ConsoleHost Host(O.Json);
   const TSaveCheck Check = O.NoVerify ? TSaveCheck::None : TSaveCheck::ReadBack;
   TBatchRun Run(Settings, Loaders.All(), Host, Check);
-  TBatchOutcome Outcome = Run.Run(Source, Destination, Entries);
+  const TTreeOutcome Outcome = RunTree(Run, Source, Destination, Folders);
   if (!Outcome.Started) return kExitRefused;
-  const bool AllRan = !O.Recursive || RunSubfolders(Run, Source, Destination, Outcome);
+  ReportFoldersNotMade(Destination, Outcome.FoldersNotMade, "were not converted");
+  const bool AllRan = Outcome.FoldersNotMade.empty() && Outcome.FoldersRefused == 0;
   if (O.Json) std::cout << JsonLine(ConsoleHost::Summary(Outcome)) << std::endl;
   else if (O.Recursive)
     std::cout << "in all: " << Outcome.Converted() << " converted, " << Outcome.NotConverted() << " not converted"
@@ -195,15 +164,25 @@ int RunConvert(const ConvertOptions& O) {
   for (const std::string& Name : O.Names) Entries.push_back({FromNativeName(Name), true});
   if (O.Names.empty()) Entries = FolderEntries(Source);
   const std::u16string Destination = FromNativeName(O.Destination);
+  // A tree converted into itself would convert its own output.
+  if (O.Recursive && TreesOverlap(Source, Destination)) {
+    std::cerr << "lintorra-cli: with --recursive, DEST_DIR must neither lie inside SOURCE_DIR nor hold it\n";
+    return kExitRefused;
+  }
+  const std::vector<TTreeFolder> Folders =
+      O.Recursive ? TreeFolders(Source, Destination, std::move(Entries)) : std::vector<TTreeFolder>{{u"", Entries}};
   if (O.DryRun) {
     // No working folder either: the dry run extracts no image.
     ConsoleHost Host(O.Json);
-    const TDryRunBatch Batch = TBatchDryRun(*Settings, Host).Run(Source, Destination, Entries);
-    if (Batch.Started) PrintDryRun(Batch, *Settings, O.Json);
-    return Batch.Started ? 0 : kExitRefused;
+    TBatchDryRun DryRun(*Settings, Host);
+    const TTreeDryRun Batch = DryRunTree(DryRun, Source, Destination, Folders);
+    if (!Batch.Started) return kExitRefused;
+    ReportFoldersNotMade(Destination, Batch.FoldersNotMade, "would not be converted");
+    PrintDryRun(Batch, *Settings, O.Json);
+    return 0;
   }
 
-  return RunConversion(O, *Settings, Source, Destination, Entries);
+  return RunConversion(O, *Settings, Source, Destination, Folders);
 }
 
 }  // namespace
@@ -234,7 +213,6 @@ void AddConvertCommand(CLI::App& App, int& ExitCode) {
   Cmd->add_flag("--recursive", O->Recursive,
                 "Also convert the files of every subfolder into the same subfolder of DEST_DIR (made as needed); "
                 "links to folders are not followed")
-      ->excludes(DryRun)
       ->excludes(Names);
   Cmd->callback([O, &ExitCode] { ExitCode = RunConvert(*O); });
 }

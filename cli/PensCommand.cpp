@@ -13,6 +13,7 @@
 #include "cli/PenReport.h"
 #include "conversion/DrawingLoad.h"
 #include "conversion/PenCensus.h"
+#include "conversion/TreeRun.h"
 #include "documents/JwsUnit.h"
 #include "documents/JwwUnit.h"
 #include "support/Csv.h"
@@ -38,24 +39,17 @@ bool IsDrawingName(const fs::path& P) {
   return Ext == u".jww" || Ext == u".jws";
 }
 
-// The JWW and JWS files of a folder (and with Recursive of its subfolders),
-// in path order; false when the folder cannot be read.
+// The JWW and JWS files of a folder (and with Recursive of its subfolders,
+// as a tree run takes them); false when the folder cannot be read.
 bool FolderFiles(const fs::path& Folder, bool Recursive, std::vector<fs::path>& Files) {
+  const std::u16string Root = FromPath(Folder);
   std::error_code Ec;
-  std::vector<fs::path> Found;
-  auto Take = [&](const fs::directory_entry& E) {
-    std::error_code TypeEc;
-    if (E.is_regular_file(TypeEc) && IsDrawingName(E.path())) Found.push_back(E.path());
-  };
-  if (Recursive) {
-    const auto Options = fs::directory_options::skip_permission_denied;
-    for (fs::recursive_directory_iterator It(Folder, Options, Ec), End; !Ec && It != End; It.increment(Ec)) Take(*It);
-  } else {
-    for (fs::directory_iterator It(Folder, Ec), End; !Ec && It != End; It.increment(Ec)) Take(*It);
-  }
-  std::sort(Found.begin(), Found.end(),
-            [](const fs::path& A, const fs::path& B) { return PathOrderLess(FromPath(A), FromPath(B)); });
-  Files.insert(Files.end(), Found.begin(), Found.end());
+  fs::directory_iterator Readable(Folder, Ec);
+  const std::vector<TTreeFolder> Folders =
+      Recursive ? TreeFolders(Root, {}, FolderEntries(Root)) : std::vector<TTreeFolder>{{u"", FolderEntries(Root)}};
+  for (const TTreeFolder& F : Folders)
+    for (const TBatchEntry& E : F.Entries)
+      if (IsDrawingName(ToPath(E.Caption))) Files.push_back(ToPath(PathJoin(FolderOf(Root, F.Relative), E.Caption)));
   return !Ec;
 }
 

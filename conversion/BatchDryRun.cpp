@@ -14,9 +14,12 @@ void TDryRunTotals::Add(const TDryRunEntry& E) {
 TBatchDryRun::TBatchDryRun(const TConvSettings& Settings, TBatchRunHost& Host) : Settings_(Settings), Host_(Host) {}
 
 TDryRunBatch TBatchDryRun::Run(std::u16string_view SourceFolder, std::u16string_view DestFolder,
-                               std::span<const TBatchEntry> Entries, const TEntryDone& EntryDone) {
+                               std::span<const TBatchEntry> Entries, const TEntryDone& EntryDone,
+                               bool DestWouldBeMade) {
   TDryRunBatch Batch;
-  if (!CheckRunStart(Settings_, Host_, SourceFolder, DestFolder, TWriteCheck::AskOnly)) return Batch;
+  const bool Accepted = DestWouldBeMade ? CheckRunSettings(Settings_, Host_)
+                                        : CheckRunStart(Settings_, Host_, SourceFolder, DestFolder, TWriteCheck::AskOnly);
+  if (!Accepted) return Batch;
   Batch.Started = true;
   TBackupNames Backups;
   ForEachSelectedEntry(Host_, Entries, [&](const TBatchEntry& E) {

@@ -56,10 +56,13 @@ class TBatchDryRun {
   TBatchDryRun(const TConvSettings& Settings, TBatchRunHost& Host);
 
   // EntryDone is called after each selected entry, with the loader that
-  // still holds the file (converted in memory) when it loaded.
+  // still holds the file (converted in memory) when it loaded. With
+  // DestWouldBeMade the destination folder does not exist yet and a run of
+  // a tree would make it: only the settings are checked.
   using TEntryDone = std::function<void(const TDryRunEntry&, const TDrawingLoader&)>;
   TDryRunBatch Run(std::u16string_view SourceFolder, std::u16string_view DestFolder,
-                   std::span<const TBatchEntry> Entries, const TEntryDone& EntryDone = {});
+                   std::span<const TBatchEntry> Entries, const TEntryDone& EntryDone = {},
+                   bool DestWouldBeMade = false);
 
  private:
   // Backups holds the backups the run would have made before the entry.

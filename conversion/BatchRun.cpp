@@ -126,7 +126,10 @@ void ForEachSelectedEntry(TBatchRunHost& Host, std::span<const TBatchEntry> Entr
 
 bool CheckRunStart(const TConvSettings& Settings, TBatchRunHost& Host, std::u16string_view SourceFolder,
                    std::u16string_view DestFolder, TWriteCheck WriteCheck) {
-  if (!CheckFolders(Host, SourceFolder, DestFolder, WriteCheck)) return false;
+  return CheckFolders(Host, SourceFolder, DestFolder, WriteCheck) && CheckRunSettings(Settings, Host);
+}
+
+bool CheckRunSettings(const TConvSettings& Settings, TBatchRunHost& Host) {
   if (!Settings.RefusesConversion()) return true;
   Host.Beep();
   Host.ShowConfirmation(kMsgNoCombination);

@@ -115,6 +115,8 @@ class TBackupNames {
 // run, which writes nothing, asks.
 bool CheckRunStart(const TConvSettings& Settings, TBatchRunHost& Host, std::u16string_view SourceFolder,
                    std::u16string_view DestFolder, TWriteCheck WriteCheck = TWriteCheck::TryFile);
+// The settings' part of those checks.
+bool CheckRunSettings(const TConvSettings& Settings, TBatchRunHost& Host);
 // Before a selected entry is backed up or converted: its extension and its
 // name. The problem for an entry the run skips (NotDrawing, NotAFileName),
 // else none. Shows nothing: the run reports the entry with the others.

@@ -16,7 +16,7 @@ std::vector<std::u16string> SubfolderNames(const fs::path& Folder) {
   std::error_code Ec;
   for (fs::directory_iterator It(Folder, Ec), End; !Ec && It != End; It.increment(Ec))
     if (It->is_directory(Ec) && !It->is_symlink(Ec)) Names.push_back(FromPath(It->path().filename()));
-  std::sort(Names.begin(), Names.end());
+  std::sort(Names.begin(), Names.end(), NameOrderLess);
   return Names;
 }
 
@@ -43,20 +43,38 @@ std::vector<std::u16string> SubfolderPaths(std::u16string_view Root, std::u16str
   return Paths;
 }
 
-bool MakeFolderBelow(std::u16string_view Root, std::u16string_view Relative) {
+namespace {
+
+// Walks Root/Relative part by part; a missing part is handed to Missing,
+// which makes it (true: the walk goes on) or not.
+TFolderBelow WalkBelow(std::u16string_view Root, std::u16string_view Relative,
+                       const std::function<bool(const fs::path&)>& Missing) {
   fs::path Folder = ToPath(Root);
   for (const fs::path& Part : ToPath(Relative)) {
-    if (Part == "." || Part == ".." || Part.has_root_path()) return false;
+    if (Part == "." || Part == ".." || Part.has_root_path()) return TFolderBelow::Blocked;
     Folder /= Part;
     std::error_code Ec;
     const fs::file_status S = fs::symlink_status(Folder, Ec);
     if (S.type() == fs::file_type::not_found) {
-      if (!fs::create_directory(Folder, Ec) && !fs::is_directory(fs::symlink_status(Folder, Ec))) return false;
+      if (!Missing(Folder)) return TFolderBelow::Missing;
     } else if (S.type() != fs::file_type::directory) {
-      return false;
+      return TFolderBelow::Blocked;
     }
   }
-  return true;
+  return TFolderBelow::Exists;
+}
+
+}  // namespace
+
+TFolderBelow FolderBelow(std::u16string_view Root, std::u16string_view Relative) {
+  return WalkBelow(Root, Relative, [](const fs::path&) { return false; });
+}
+
+bool MakeFolderBelow(std::u16string_view Root, std::u16string_view Relative) {
+  return WalkBelow(Root, Relative, [](const fs::path& Folder) {
+           std::error_code Ec;
+           return fs::create_directory(Folder, Ec) || fs::is_directory(fs::symlink_status(Folder, Ec));
+         }) == TFolderBelow::Exists;
 }
 
 bool FolderWithin(std::u16string_view Inner, std::u16string_view Outer) {

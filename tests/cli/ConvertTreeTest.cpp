@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -93,6 +95,45 @@ TEST_F(ConvertTreeTest, SeveralWorkersGiveWhatOneGives) {
   }
 }
 
+// The dry run and the census of a tree take the very files the run
+// converts, in its order, and write nothing.
+TEST_F(ConvertTreeTest, DryRunAndPensTakeTheTreeAsTheRunDoes) {
+  fs::create_directories(Dir_ / "dst/plans");
+  WriteFileBytes(Dir_ / "dst/plans/1F.jww", {'o', 'l', 'd'});
+  const auto Before = Tree(Dir_ / "dst");
+  const auto Dry = Convert(Dir_ / "dst", {"--recursive", "--dry-run", "--json"});
+  ASSERT_EQ(Dry.Exit, 0) << Dry.Err;
+  EXPECT_EQ(Tree(Dir_ / "dst"), Before);
+  const nlohmann::json D = nlohmann::json::parse(Dry.Out);
+  const auto Real = Convert(Dir_ / "dst", {"--recursive", "--json"});
+  std::vector<nlohmann::json> Lines;
+  std::istringstream In(Real.Out);
+  for (std::string Line; std::getline(In, Line);) Lines.push_back(nlohmann::json::parse(Line));
+  ASSERT_EQ(D["files"].size() + 1, Lines.size());
+  std::vector<std::string> Drawings;
+  for (std::size_t I = 0; I < D["files"].size(); ++I) {
+    const nlohmann::json& F = D["files"][I];
+    SCOPED_TRACE(F.dump());
+    EXPECT_EQ(F["result"], Lines[I]["result"]);
+    if (F["result"] == "skipped") continue;
+    EXPECT_EQ(F["source"], Lines[I]["source"]);
+    EXPECT_EQ(F["destination"], Lines[I]["destination"]);
+    EXPECT_EQ(F["replaces_existing"], !Lines[I]["backup"].is_null());
+    Drawings.push_back(F["source"]);
+  }
+  EXPECT_EQ(Drawings, (std::vector<std::string>{(Src() / "top.jww").string(), (Src() / "plans/1F.jww").string(),
+                                               (Src() / "plans/parts/door.jws").string()}));
+  EXPECT_EQ(D["total"]["skipped"], 1);  // readme.txt
+
+  const auto Pens =
+      testsupport::RunProcess({LINTORRA_CLI_PATH, "pens", "--recursive", "--json", Src().string()}, Scratch_);
+  ASSERT_EQ(Pens.Exit, 0) << Pens.Err;
+  const nlohmann::json Census = nlohmann::json::parse(Pens.Out);
+  std::vector<std::string> Counted;
+  for (const nlohmann::json& F : Census["files"]) Counted.push_back(F["path"]);
+  EXPECT_EQ(Counted, Drawings);
+}
+
 TEST_F(ConvertTreeTest, NeverWritesThroughALinkOrIntoItsOwnTree) {
   // A destination subfolder that is a link to somewhere else is not used.
   fs::create_directories(Dir_ / "dst");
@@ -101,6 +142,8 @@ TEST_F(ConvertTreeTest, NeverWritesThroughALinkOrIntoItsOwnTree) {
   const auto R = Convert(Dir_ / "dst", {"--recursive"});
   EXPECT_EQ(R.Exit, 3);
   EXPECT_NE(R.Err.find("cannot make the folder"), std::string::npos) << R.Err;
+  const auto Dry = Convert(Dir_ / "dst", {"--recursive", "--dry-run"});
+  EXPECT_NE(Dry.Err.find("its files would not be converted"), std::string::npos) << Dry.Err;
   EXPECT_TRUE(fs::is_empty(Dir_ / "elsewhere"));
   EXPECT_TRUE(fs::exists(Dir_ / "dst/top.jww"));
 
