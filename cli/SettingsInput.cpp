@@ -9,26 +9,6 @@
 
 namespace {
 
-std::string FaultText(const TSettingsDialogModel& M, const TInputFault& F) {
-  static const char* const kRowFields[] = {"", "destination colour", "destination line type", "destination width"};
-  switch (F.Place) {
-    case TInputFault::ColorGrid: {
-      const bool Width = F.Column == 2;
-      const std::u16string& Cell = Width ? M.WidthCells[F.Row] : M.ColorCells[F.Row];
-      return "colour row " + std::to_string(F.Row) + " (" + ToUtf8(ColorRowName(F.Row)) + "), " +
-             (Width ? "width" : "colour") + " \"" + ToUtf8(Cell) + "\"";
-    }
-    case TInputFault::LtypeGrid:
-      return "line type row " + std::to_string(F.Row) + " (" + ToUtf8(LtypeRowName(F.Row)) + ") \"" +
-             ToUtf8(M.LtypeCells[F.Row]) + "\"";
-    case TInputFault::CombRow:
-      return "combination row " + std::to_string(F.Row) + ", " + kRowFields[F.Column] + " \"" +
-             ToUtf8(M.Rows[F.Row].Edits[F.Column - 1]) + "\"";
-    case TInputFault::RangeEdit: break;  // the range fields hold nothing read from a file
-  }
-  return {};
-}
-
 // The settings as the dialog's OK takes them from a settings file, or as
 // start-up reads them from an INI file.
 std::optional<TConvSettings> ReadSettingsFile(const std::string& File) {
@@ -42,17 +22,22 @@ std::optional<TConvSettings> ReadSettingsFile(const std::string& File) {
     return IniFromText(*Text).Settings;
   }
   TSettingsDialogModel Model;
-  switch (Model.OpenFile(Path)) {
+  std::optional<TSettingsKeyFault> Fault;
+  switch (Model.OpenFile(Path, &Fault)) {
     case TOpenResult::Opened: break;
     case TOpenResult::Unreadable: std::cerr << "lintorra-cli: cannot read " << File << "\n"; return std::nullopt;
     case TOpenResult::NoSettings:
       std::cerr << "lintorra-cli: " << File << " holds no settings section\n";
       return std::nullopt;
+    case TOpenResult::Refused:
+      std::cerr << "lintorra-cli: " << File << ": invalid value " << Fault->Text() << "\n";
+      return std::nullopt;
   }
   TConvSettings S;
   const TOkOutcome Ok = Model.Accept(S);
+  // What the strict reading took, the dialog's check takes as well.
   if (Ok.Fault) {
-    std::cerr << "lintorra-cli: " << File << ": invalid value in " << FaultText(Model, *Ok.Fault) << "\n";
+    std::cerr << "lintorra-cli: " << File << ": " << TerminalText(Ok.Fault->Message()) << "\n";
     return std::nullopt;
   }
   return S;

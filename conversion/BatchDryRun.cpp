@@ -17,8 +17,9 @@ TDryRunBatch TBatchDryRun::Run(std::u16string_view SourceFolder, std::u16string_
                                std::span<const TBatchEntry> Entries, const TEntryDone& EntryDone,
                                bool DestWouldBeMade) {
   TDryRunBatch Batch;
-  const bool Accepted = DestWouldBeMade ? CheckRunSettings(Settings_, Host_)
-                                        : CheckRunStart(Settings_, Host_, SourceFolder, DestFolder, TWriteCheck::AskOnly);
+  const bool Accepted = DestWouldBeMade
+                            ? CheckRunSettings(Settings_, Host_)
+                            : CheckRunStart(Settings_, Host_, SourceFolder, DestFolder, TWriteCheck::AskOnly);
   if (!Accepted) return Batch;
   Batch.Started = true;
   TBackupNames Backups;

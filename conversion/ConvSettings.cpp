@@ -46,6 +46,28 @@ std::int32_t TConvSettings::RequiredVerRaise() const {
   return 0;
 }
 
+namespace {
+
+bool IsBlank(char16_t C) { return C == u' ' || C == u'\u3000' || C < u' '; }
+
+// Full-width ASCII forms U+FF01 .. U+FF5E and the minus sign U+2212.
+char16_t AsciiForm(char16_t C) {
+  if (C >= u'\uFF01' && C <= u'\uFF5E') return static_cast<char16_t>(C - u'\uFF01' + u'!');
+  return C == u'\u2212' ? u'-' : C;
+}
+
+}  // namespace
+
+std::optional<std::int32_t> ReadTypedNumber(std::u16string_view Text) {
+  std::u16string Ascii;
+  Ascii.reserve(Text.size());
+  for (const char16_t C : Text) Ascii.push_back(AsciiForm(C));
+  const std::size_t First = std::find_if_not(Ascii.begin(), Ascii.end(), IsBlank) - Ascii.begin();
+  const std::size_t End = Ascii.rend() - std::find_if_not(Ascii.rbegin(), Ascii.rend(), IsBlank);
+  if (First >= End) return 0;
+  return TryTextToInt(std::u16string_view(Ascii).substr(First, End - First));
+}
+
 bool TConvSettings::RefusesConversion() const {
   return IsCombinationMode() &&
          std::none_of(CombRows.begin() + 1, CombRows.end(), [](const TCombRow& R) { return R.Enabled; });

@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -123,6 +124,14 @@ inline bool IsLtypeNumber(std::int32_t L) { return LtypeRowOf(L) != 0; }
 bool IsColorSetting(std::int32_t V);  // 0, 1..9, 101..356
 bool IsLtypeSetting(std::int32_t V);  // 0, 1..9, 11..19, 31..62
 bool IsWidthSetting(std::int32_t V);  // -1..30000
+
+// A number as typed into a cell or field of the settings dialog or written
+// in a settings file: blanks around it are ignored, full-width forms (０–９,
+// －, ＋ and the other full-width ASCII characters) and the minus sign −
+// read as their ASCII counterparts, and what is left must be an integer of
+// TextToInt's syntax. A text that is empty or only blanks reads 0; any other
+// text gives nothing.
+std::optional<std::int32_t> ReadTypedNumber(std::u16string_view Text);
 
 // Names of the rows, shown in the grids' first column and the row lists.
 std::u16string ColorRowName(int Row);

@@ -41,11 +41,12 @@ void ApplySetKey(TIniState& State, const TKeyLine& L) {
   else if (L.Key == u"FTYP") State.FileTypeIndex = TextToInt(L.Value);
 }
 
-void ApplyIniKey(TIniState& State, const TKeyLine& L) {
+void ApplyIniKey(TIniState& State, const TKeyLine& L, std::vector<TSettingsKeyFault>* Faults) {
   if (L.Section == kSectionForm) ApplyFormKey(State, L);
   else if (L.Section == kSectionComp) ApplyCompKey(State, L);
   else if (L.Section == kSectionSet) ApplySetKey(State, L);
-  ApplyConversionKey(State.Settings, L, TSettingsDialect::Ini);
+  std::optional<TSettingsKeyFault> Fault = ApplyConversionKey(State.Settings, L, TSettingsDialect::Ini);
+  if (Fault && Faults) Faults->push_back(std::move(*Fault));
 }
 
 TSettingsTextWriter IniText(const TIniState& State) {
@@ -69,14 +70,14 @@ TSettingsTextWriter IniText(const TIniState& State) {
 
 }  // namespace
 
-TIniState LoadIni(std::u16string_view FileName) {
+TIniState LoadIni(std::u16string_view FileName, std::vector<TSettingsKeyFault>* Faults) {
   const auto Text = ReadSettingsText(FileName);
-  return IniFromText(Text ? std::u16string_view(*Text) : std::u16string_view());
+  return IniFromText(Text ? std::u16string_view(*Text) : std::u16string_view(), Faults);
 }
 
-TIniState IniFromText(std::u16string_view Text) {
+TIniState IniFromText(std::u16string_view Text, std::vector<TSettingsKeyFault>* Faults) {
   TIniState State;
-  ForEachKeyLine(Text, kIniHeaders, kSectionForm, [&](const TKeyLine& L) { ApplyIniKey(State, L); });
+  ForEachKeyLine(Text, kIniHeaders, kSectionForm, [&](const TKeyLine& L) { ApplyIniKey(State, L, Faults); });
   State.Settings.RecomputeVerRaise();
   return State;
 }

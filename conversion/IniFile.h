@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "conversion/ConvSettings.h"
+#include "conversion/SettingsKeys.h"
 
 inline constexpr int kFileListColumns = 6;
 inline constexpr int kIniLineCount = 671;
@@ -35,10 +37,12 @@ struct TIniState {
 };
 
 // The defaults, overridden by what the file holds, then VerRaise computed. A
-// missing, unreadable or oversized file leaves every default.
-TIniState LoadIni(std::u16string_view FileName);
+// missing, unreadable or oversized file leaves every default. Values of the
+// conversion settings are taken as they stand; those that cannot be used go
+// to Faults, for the window to name.
+TIniState LoadIni(std::u16string_view FileName, std::vector<TSettingsKeyFault>* Faults = nullptr);
 // The same on a text already read (DecodeSettingsText).
-TIniState IniFromText(std::u16string_view Text);
+TIniState IniFromText(std::u16string_view Text, std::vector<TSettingsKeyFault>* Faults = nullptr);
 
 // Writes all 671 lines, replacing the file atomically. On failure the result
 // is false and an older file stays as it was: the temporary file already

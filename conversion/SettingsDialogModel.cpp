@@ -27,14 +27,6 @@ int EditOf(TRangeColumn Kind) {
   return static_cast<int>(std::find(std::begin(kEditColumns), std::end(kEditColumns), Kind) - kEditColumns) + 1;
 }
 
-bool IsBlank(char16_t C) { return C == u' ' || C == u'\u3000' || C < u' '; }
-
-// Full-width ASCII forms U+FF01 .. U+FF5E and the minus sign U+2212.
-char16_t AsciiForm(char16_t C) {
-  if (C >= u'\uFF01' && C <= u'\uFF5E') return static_cast<char16_t>(C - u'\uFF01' + u'!');
-  return C == u'\u2212' ? u'-' : C;
-}
-
 // Text read as a number of the kind Valid accepts.
 std::optional<std::int32_t> ValidNumber(std::u16string_view Text, TValidity Valid) {
   const std::optional<std::int32_t> V = ReadTypedNumber(Text);
@@ -64,16 +56,6 @@ void ReadCells(std::array<std::int32_t, N>& Values, const std::array<std::u16str
 std::int32_t ModeOfPage(int Page) { return Page == kCombinationPage ? kModeCombination : kModeIndividual; }
 
 }  // namespace
-
-std::optional<std::int32_t> ReadTypedNumber(std::u16string_view Text) {
-  std::u16string Ascii;
-  Ascii.reserve(Text.size());
-  for (const char16_t C : Text) Ascii.push_back(AsciiForm(C));
-  const std::size_t First = std::find_if_not(Ascii.begin(), Ascii.end(), IsBlank) - Ascii.begin();
-  const std::size_t End = Ascii.rend() - std::find_if_not(Ascii.rbegin(), Ascii.rend(), IsBlank);
-  if (First >= End) return 0;
-  return TryTextToInt(std::u16string_view(Ascii).substr(First, End - First));
-}
 
 std::u16string_view AcceptedValues(TRangeColumn Kind) {
   switch (Kind) {
@@ -216,12 +198,17 @@ bool TSettingsDialogModel::SaveFile(std::u16string_view FileName) const {
   return WriteSettingsFile(FileName, ToSettings());
 }
 
-TOpenResult TSettingsDialogModel::OpenFile(std::u16string_view FileName) {
+TOpenResult TSettingsDialogModel::OpenFile(std::u16string_view FileName, std::optional<TSettingsKeyFault>* Fault) {
   const std::optional<std::u16string> Text = ReadSettingsText(FileName);
   if (Text && !HoldsSettingsSection(*Text)) return TOpenResult::NoSettings;
   TConvSettings S;                // the reset state
   S.ConvMode = ModeOfPage(Page);  // the showing page stays unless CVNO names one
-  if (Text) ApplySettingsText(*Text, S);
+  if (Text) {
+    std::optional<TSettingsKeyFault> F = ApplySettingsText(*Text, S);
+    const bool Refused = F.has_value();
+    if (Fault) *Fault = std::move(F);
+    if (Refused) return TOpenResult::Refused;
+  }
   FillFrom(S);
   return Text ? TOpenResult::Opened : TOpenResult::Unreadable;
 }

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "conversion/ConvSettings.h"
+#include "conversion/SettingsKeys.h"
 
 // The notes OK shows while the settings require a version raise.
 inline constexpr std::u16string_view kNoticeVer351 =
@@ -44,13 +45,6 @@ enum class TRangeColumn {
   Ltype,  // Button2 with Edit2: the line-type grid
 };
 
-// A number as typed into a cell or field: blanks around it are ignored,
-// full-width forms (０–９, －, ＋ and the other full-width ASCII
-// characters) and the minus sign − read as their ASCII counterparts, and
-// what is left must be an integer of TextToInt's syntax. A text that is
-// empty or only blanks reads 0; any other text gives nothing.
-std::optional<std::int32_t> ReadTypedNumber(std::u16string_view Text);
-
 // What a kind of number accepts, for the fault messages ("-1～30000").
 std::u16string_view AcceptedValues(TRangeColumn Kind);
 
@@ -75,6 +69,7 @@ enum class TOpenResult {
   Opened,      // the file was read into the controls
   Unreadable,  // the file could not be read: the controls are reset
   NoSettings,  // the file holds no settings section: nothing changed
+  Refused,     // a value of the file cannot be used: nothing changed
 };
 
 // The result of OK: a fault (the dialog stays open, nothing is written), or
@@ -133,8 +128,9 @@ class TSettingsDialogModel {
 
   // Reset, then the file read into the controls. A file that cannot be read
   // leaves the controls reset; one without any settings section ("[JWW]",
-  // "[Set]", "[JWW1]") is refused and leaves them as they were.
-  TOpenResult OpenFile(std::u16string_view FileName);
+  // "[Set]", "[JWW1]"), or with a value that cannot be used (its first such
+  // key line goes to Fault), is refused and leaves them as they were.
+  TOpenResult OpenFile(std::u16string_view FileName, std::optional<TSettingsKeyFault>* Fault = nullptr);
 
   bool operator==(const TSettingsDialogModel&) const = default;
 

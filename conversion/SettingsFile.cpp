@@ -24,18 +24,25 @@ bool WriteSettingsFile(std::u16string_view FileName, const TConvSettings& S) {
   return WriteSettingsText(FileName, SettingsText(S));
 }
 
-bool ReadSettingsFile(std::u16string_view FileName, TConvSettings& S) {
+bool ReadSettingsFile(std::u16string_view FileName, TConvSettings& S, std::optional<TSettingsKeyFault>* Fault) {
   const auto Text = ReadSettingsText(FileName);
   if (!Text) return false;
-  ApplySettingsText(*Text, S);
-  return true;
+  std::optional<TSettingsKeyFault> F = ApplySettingsText(*Text, S);
+  const bool Read = !F;
+  if (Fault) *Fault = std::move(F);
+  return Read;
 }
 
 std::string SettingsFileBytes(const TConvSettings& S) { return SettingsText(S).Bytes(); }
 
-void ApplySettingsText(std::u16string_view Text, TConvSettings& S) {
-  ForEachKeyLine(Text, kSettingsHeaders, kSectionJww,
-                 [&](const TKeyLine& L) { ApplyConversionKey(S, L, TSettingsDialect::SetFile); });
+std::optional<TSettingsKeyFault> ApplySettingsText(std::u16string_view Text, TConvSettings& S) {
+  TConvSettings Next = S;
+  std::optional<TSettingsKeyFault> Fault;
+  ForEachKeyLine(Text, kSettingsHeaders, kSectionJww, [&](const TKeyLine& L) {
+    if (!Fault) Fault = ApplyConversionKey(Next, L, TSettingsDialect::SetFile);
+  });
+  if (!Fault) S = std::move(Next);
+  return Fault;
 }
 
 bool HoldsSettingsSection(std::u16string_view Text) {

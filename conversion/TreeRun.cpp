@@ -70,8 +70,8 @@ TTreeDryRun DryRunTree(TBatchDryRun& DryRun, std::u16string_view Source, std::u1
       Outcome.FoldersNotMade.push_back(F.Relative);
       continue;
     }
-    const TDryRunBatch Sub = DryRun.Run(FolderOf(Source, F.Relative), FolderOf(Destination, F.Relative), F.Entries,
-                                        {}, Found == TFolderBelow::Missing);
+    const TDryRunBatch Sub = DryRun.Run(FolderOf(Source, F.Relative), FolderOf(Destination, F.Relative), F.Entries, {},
+                                        Found == TFolderBelow::Missing);
     if (Top) {
       Outcome.Started = Sub.Started;
       if (!Sub.Started) return Outcome;

@@ -9,8 +9,8 @@
 #include <vector>
 
 // Root's subfolders at every depth as paths relative to Root ("a", "a/b"),
-// each folder's subfolders in name order (NameOrderLess) right after it. Folders that cannot be read are left out with what lies below
-// them; Exclude (a folder given by its path) is left out the same way.
+// each folder's subfolders in name order (NameOrderLess) right after it. Folders that cannot be read are left out with
+// what lies below them; Exclude (a folder given by its path) is left out the same way.
 std::vector<std::u16string> SubfolderPaths(std::u16string_view Root, std::u16string_view Exclude = {});
 
 // What lies at Root/Relative, part by part: a folder of its own all the way,

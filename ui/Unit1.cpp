@@ -316,7 +316,8 @@ void TForm1::showEvent(QShowEvent* Event) {
 void TForm1::FormShow() {
   FolderCreate(Paths_.WorkFolder);  // a failure only keeps bound images from being extracted
   const bool FirstStart = !IsFile(Paths_.IniFileName);
-  ApplyIni(LoadIni(Paths_.IniFileName));
+  std::vector<TSettingsKeyFault> IniFaults;
+  ApplyIni(LoadIni(Paths_.IniFileName, &IniFaults));
   if (FirstStart) FirstStartLayout();
   ShowMode();
   BrowseStart_ = Edit1->text();
@@ -326,6 +327,13 @@ void TForm1::FormShow() {
   Sort2_ = 0;
   Label1->setText(kLabel1Prefix + Q(PreFolder_));
   FileListMake(PreFolder_);
+  // The file is read as it stands; a value the conversion cannot use is
+  // named rather than silently taken.
+  if (!IniFaults.empty()) {
+    QString Note = QStringLiteral("INIファイルに使えない値があります") + Q(IniFaults.front().Caption());
+    if (IniFaults.size() > 1) Note += QStringLiteral("（ほか %1 件）").arg(IniFaults.size() - 1);
+    SetStatus(Note);
+  }
   StartTimer();
 }
 

@@ -357,10 +357,20 @@ void TForm3::Button5Click() {
   ControlsToModel();
   // One that cannot be read leaves the reset controls; one that is no
   // settings file leaves everything as it was.
-  if (Model_.OpenFile(U(Name)) == TOpenResult::NoSettings) {
-    Prompts().Message(this, TMessageIcon::Error,
-                      QStringLiteral("このファイルは設定ファイルではありません。\r\nファイル名：%1").arg(Name));
-    return;
+  std::optional<TSettingsKeyFault> Fault;
+  switch (Model_.OpenFile(U(Name), &Fault)) {
+    case TOpenResult::NoSettings:
+      Prompts().Message(this, TMessageIcon::Error,
+                        QStringLiteral("このファイルは設定ファイルではありません。\r\nファイル名：%1").arg(Name));
+      return;
+    case TOpenResult::Refused:
+      Prompts().Message(
+          this, TMessageIcon::Error,
+          QStringLiteral("この設定ファイルには使えない値があります。設定は変わりません。\r\n%1\r\nファイル名：%2")
+              .arg(Q(Fault->Caption()), Name));
+      return;
+    case TOpenResult::Opened:
+    case TOpenResult::Unreadable: break;
   }
   Settings_.SetFileName = U(Name);
   ModelToControls();

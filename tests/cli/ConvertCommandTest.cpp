@@ -179,7 +179,8 @@ TEST_F(ConvertCommandTest, SettingsThatCannotBeUsedExitWithTwo) {
   const Case Cases[] = {
       {"missing settings file", (Dir_ / "none.set").string(), "cannot read"},
       {"missing INI file", (Dir_ / "none.ini").string(), "cannot read"},
-      {"faulty value", (Dir_ / "bad.set").string(), "invalid value in colour row 5 (線色 5), colour \"12345\""},
+      {"faulty value", (Dir_ / "bad.set").string(),
+       "invalid value C5=12345: colour row 5 (線色 5), destination colour takes 0, 1-9 or 101-356"},
       {"no settings in it", (Dir_ / "notes.txt").string(), "holds no settings section"},
   };
   for (const Case& C : Cases) {

@@ -122,7 +122,7 @@ TEST_F(ConvertTreeTest, DryRunAndPensTakeTheTreeAsTheRunDoes) {
     Drawings.push_back(F["source"]);
   }
   EXPECT_EQ(Drawings, (std::vector<std::string>{(Src() / "top.jww").string(), (Src() / "plans/1F.jww").string(),
-                                               (Src() / "plans/parts/door.jws").string()}));
+                                                (Src() / "plans/parts/door.jws").string()}));
   EXPECT_EQ(D["total"]["skipped"], 1);  // readme.txt
 
   const auto Pens =

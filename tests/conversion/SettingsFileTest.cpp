@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
 #include "conversion/IniFile.h"
 #include "conversion/SettingsDialogModel.h"
 #include "conversion/SettingsFile.h"
@@ -27,6 +30,9 @@ class SettingsFileTest : public testing::Test {
   }
 };
 
+// The INI file takes every value as it stands; a settings file reads a
+// value as the dialog reads a cell and refuses one the dialog would not take
+// (nullopt here).
 TEST_F(SettingsFileTest, KeysThatOnlyOneOfTheTwoReadersTakes) {
   using TField = std::int32_t (*)(const TConvSettings&);
   const TField Color1 = [](const TConvSettings& S) { return S.ColorMap[1]; };
@@ -34,10 +40,13 @@ TEST_F(SettingsFileTest, KeysThatOnlyOneOfTheTwoReadersTakes) {
   const TField Row1On = [](const TConvSettings& S) { return std::int32_t{S.CombRows[1].Enabled}; };
   const TField Row1Color = [](const TConvSettings& S) { return S.CombRows[1].SrcColorIdx; };
   const TField Row1Ltype = [](const TConvSettings& S) { return S.CombRows[1].SrcLtypeIdx; };
+  const TField Mode = [](const TConvSettings& S) { return S.ConvMode; };
+  const std::nullopt_t Refused = std::nullopt;
   struct Case {
     const char* Text;
     TField Field;
-    std::int32_t Ini, SetFile;
+    std::int32_t Ini;
+    std::optional<std::int32_t> SetFile;
   };
   const Case Cases[] = {
       {"[JWW]\nC1=5", Color1, 5, 5},
@@ -47,34 +56,87 @@ TEST_F(SettingsFileTest, KeysThatOnlyOneOfTheTwoReadersTakes) {
       {"[Set]\nC1=5", Color1, 0, 0},
       {"[JWW]\n[Form]\nC1=5", Color1, 0, 5},  // [Form] is no header of a settings file
       {"[JWW]\n[Comp]\nC1=5", Color1, 0, 5},
+      {"[JWW]\nC1=５", Color1, 0, 5},       // full-width digits, as the dialog reads them
+      {"[JWW]\nC1= 105 ", Color1, 0, 105},  // blanks around
+      {"[JWW]\nC1=abc", Color1, 0, Refused},
+      {"[JWW]\nC1=", Color1, 0, 0},  // empty reads 0, as in the dialog
+      {"[JWW]\nC1=10", Color1, 10, Refused},
+      {"[JWW]\nC400=5", Color1, 0, Refused},  // no such row
       {"[JWW]\nC315=1", Switch1, 1, 1},
       {"[JWW]\nC315=2", Switch1, 2, 0},
       {"[JWW]\nC315=-1", Switch1, -1, 0},
       {"[JWW]\nC0315=1", Switch1, 0, 1},
-      {"[Set]\nCVNO=1", [](const TConvSettings& S) { return S.ConvMode; }, 1, 1},
-      {"[Set]\nCVNO=5", [](const TConvSettings& S) { return S.ConvMode; }, 5, 0},
-      {"[Set]\nCVNO=-1", [](const TConvSettings& S) { return S.ConvMode; }, -1, 0},
+      {"[JWW]\nC315=yes", Switch1, 0, Refused},
+      {"[Set]\nCVNO=1", Mode, 1, 1},
+      {"[Set]\nCVNO=5", Mode, 5, Refused},
+      {"[Set]\nCVNO=-1", Mode, -1, Refused},
       {"[JWW1]\nFL1=1", Row1On, 1, 1},
-      {"[JWW1]\nFL1=true", Row1On, 1, 0},
-      {"[JWW1]\nFL1=on", Row1On, 1, 0},
-      {"[JWW1]\nFL1=○", Row1On, 1, 0},
+      {"[JWW1]\nFL1=true", Row1On, 1, Refused},
+      {"[JWW1]\nFL1=on", Row1On, 1, Refused},
+      {"[JWW1]\nFL1=○", Row1On, 1, Refused},
       {"[JWW1]\nFL1=01", Row1On, 0, 1},
       {"[JWW1]\nFL01=1", Row1On, 0, 1},
-      {"[JWW1]\nFL11=1", Row1On, 0, 0},
+      {"[JWW1]\nFL11=1", Row1On, 0, Refused},
       {"[JWW1]\nCN1=264", Row1Color, 264, 264},
       {"[JWW1]\nCN01=4", Row1Color, 0, 4},
-      {"[JWW1]\nCN1=265", Row1Color, 265, 0},
-      {"[JWW1]\nCN1=-1", Row1Color, -1, 0},
-      {"[JWW1]\nCN1=7\nCN1=999", Row1Color, 999, 7},  // an index off the list is ignored
+      {"[JWW1]\nCN1=265", Row1Color, 265, Refused},
+      {"[JWW1]\nCN1=-1", Row1Color, -1, Refused},
+      {"[JWW1]\nCN1=7\nCN1=999", Row1Color, 999, Refused},
       {"[JWW1]\nLN1=48", Row1Ltype, 48, 48},
-      {"[JWW1]\nLN1=49", Row1Ltype, 49, 0},
-      {"[JWW1]\nCL1=500", [](const TConvSettings& S) { return S.CombRows[1].DstColor; }, 500, 500},
+      {"[JWW1]\nLN1=49", Row1Ltype, 49, Refused},
+      {"[JWW1]\nCL1=356", [](const TConvSettings& S) { return S.CombRows[1].DstColor; }, 356, 356},
+      {"[JWW1]\nCL1=500", [](const TConvSettings& S) { return S.CombRows[1].DstColor; }, 500, Refused},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Text);
     EXPECT_EQ(C.Field(ReadAsIni(C.Text)), C.Ini);
-    EXPECT_EQ(C.Field(ReadAsSettingsFile(C.Text)), C.SetFile);
+    TConvSettings S;
+    S.WidthMap[9] = 77;  // a refused file leaves the settings as they were
+    const bool Read = ReadSettingsFile(Write("a.set", C.Text), S);
+    EXPECT_EQ(Read, C.SetFile.has_value());
+    if (C.SetFile) EXPECT_EQ(C.Field(S), *C.SetFile);
+    EXPECT_EQ(S.WidthMap[9], 77);
   }
+}
+
+// A refused value is named with its key, the row it stands for and what it
+// takes, for the command line and for the window; the INI file names it too
+// and takes it as it stands.
+TEST_F(SettingsFileTest, ARefusedValueIsNamedWithWhatItTakes) {
+  struct Case {
+    const char* Text;
+    const char* Message;
+    const char16_t* Caption;
+  };
+  const Case Cases[] = {
+      {"[JWW]\nC5=abc", "C5=abc: colour row 5 (線色 5), destination colour takes 0, 1-9 or 101-356",
+       u"「C5=abc」：線色・線幅設定 5行目 変換後線色番号は 0～9、101～356 の整数です"},
+      {"[JWW]\nW3=30001", "W3=30001: colour row 3 (線色 3), width takes -1 to 30000",
+       u"「W3=30001」：線色・線幅設定 3行目 線幅は -1～30000 の整数です"},
+      {"[JWW]\nC270=8x", "C270=8x: line type row 5 (線種5:一点鎖線１), destination takes 0, 1-9, 11-19 or 31-62",
+       u"「C270=8x」：線種設定 5行目 変換後線種番号は 0～9、11～19、31～62 の整数です"},
+      {"[JWW1]\nWD2=-2", "WD2=-2: combination row 2, destination width takes -1 to 30000",
+       u"「WD2=-2」：組合せ変換 2行目 変換先線幅は -1～30000 の整数です"},
+      {"[JWW]\nW266=5", "W266=5: the key names no row (keys C1-C322, W1-W265 and FL1-WD10)",
+       u"「W266=5」：キーは C1～C322、W1～W265、FL1～WD10 のどれかです"},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Text);
+    TConvSettings S;
+    std::optional<TSettingsKeyFault> Fault;
+    EXPECT_FALSE(ReadSettingsFile(Write("a.set", C.Text), S, &Fault));
+    ASSERT_TRUE(Fault);
+    EXPECT_EQ(Fault->Text(), C.Message);
+    EXPECT_EQ(Fault->Caption(), C.Caption);
+  }
+  std::vector<TSettingsKeyFault> Faults;
+  const TIniState Ini = LoadIni(Write("a.ini", "[JWW]\nC5=abc\nC6=10\nC7=3\n"), &Faults);
+  ASSERT_EQ(Faults.size(), 2u);
+  EXPECT_EQ(Faults[0].Key, u"C5");
+  EXPECT_EQ(Faults[1].Key, u"C6");
+  EXPECT_EQ(Ini.Settings.ColorMap[5], 0);
+  EXPECT_EQ(Ini.Settings.ColorMap[6], 10);
+  EXPECT_EQ(Ini.Settings.ColorMap[7], 3);
 }
 
 TEST_F(SettingsFileTest, TheWindowKeysAreNotRead) {
@@ -119,20 +181,25 @@ TEST_F(SettingsFileTest, SaveWritesTheFixedLayoutAndOpensToTheSameControls) {
 
 TEST_F(SettingsFileTest, OpenStartsFromTheResetControlsAndKeepsThePage) {
   TSettingsDialogModel M = ChangedModel();
-  ASSERT_EQ(M.OpenFile(Write("a.set", "[JWW]\nC1=$1F\nC2= 7\nW1=abc\nW2=-5\nC315=1\n")), TOpenResult::Opened);
+  ASSERT_EQ(M.OpenFile(Write("a.set", "[JWW]\nC1=$65\nC2= 7\nW1=\nW2=２５\nC315=1\n")), TOpenResult::Opened);
   TSettingsDialogModel Expected;
   Expected.Page = kCombinationPage;
-  Expected.ColorCells[1] = u"31";  // cells get the value in decimal
+  Expected.ColorCells[1] = u"101";  // cells get the value in decimal
   Expected.ColorCells[2] = u"7";
   Expected.WidthCells[1] = u"0";
-  Expected.WidthCells[2] = u"-5";  // not checked before OK or save
+  Expected.WidthCells[2] = u"25";
   Expected.Checks[1] = true;
   EXPECT_EQ(M, Expected);
 
   ASSERT_EQ(M.OpenFile(Write("b.set", "[Set]\nCVNO=0\n")), TOpenResult::Opened);
   EXPECT_EQ(M.Page, kIndividualPage);
-  ASSERT_EQ(M.OpenFile(Write("c.set", "[Set]\nCVNO=7\n")), TOpenResult::Opened);
-  EXPECT_EQ(M.Page, kIndividualPage);
+  // A value the dialog would not take leaves the controls as they were.
+  const TSettingsDialogModel Before = M;
+  std::optional<TSettingsKeyFault> Fault;
+  ASSERT_EQ(M.OpenFile(Write("c.set", "[JWW]\nC3=5\n[Set]\nCVNO=7\n"), &Fault), TOpenResult::Refused);
+  EXPECT_EQ(M, Before);
+  ASSERT_TRUE(Fault);
+  EXPECT_EQ(Fault->Key, u"CVNO");
 }
 
 TEST_F(SettingsFileTest, AFileThatCannotBeReadLeavesTheResetControls) {

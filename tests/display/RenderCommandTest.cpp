@@ -238,7 +238,7 @@ TEST_F(RenderCommand, Failures) {
       {"settings with an invalid value",
        {"render", "--settings", P("bad.set"), P("plan.jww"), P("x.png")},
        2,
-       "invalid value in colour row 1"},
+       "invalid value C1=12345: colour row 1"},
       {"width out of range", {"render", "--width", "0", P("plan.jww"), P("x.png")}, 105},
   };
   for (const Case& C : Cases) {

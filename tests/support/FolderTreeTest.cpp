@@ -25,7 +25,8 @@ TEST(SubfolderPaths, EachFolderThenItsOwnInNameOrderWithoutLinksOrTheExcluded) {
   fs::create_directory_symlink(Dir / "elsewhere", Root / "a/link");
   testsupport::WriteFileBytes(Root / "a/file.jww", {1});
 
-  const std::vector<std::u16string> Expected{u"B", u"a", u"a/y", u"a/z", u"b", u"b/x"};
+  // The window's name order: ASCII letters without regard to case first.
+  const std::vector<std::u16string> Expected{u"a", u"a/y", u"a/z", u"B", u"b", u"b/x"};
   EXPECT_EQ(SubfolderPaths(U16(Root), U16(Root / "out")), Expected);
   EXPECT_EQ(SubfolderPaths(U16(Root)).back(), u"out/deep");
   EXPECT_TRUE(SubfolderPaths(U16(Dir / "missing")).empty());

@@ -505,6 +505,23 @@ class MainWindowTest : public QObject {
     QVERIFY(Prompts.Messages.isEmpty());
   }
 
+  // A conversion value of the INI file that cannot be used is taken as it
+  // stands and named in the status bar at start.
+  void anIniValueThatCannotBeUsedIsNamed() {
+    TProgramHome Home;
+    TRecordingPrompts Prompts;
+    Home.WriteIni(IniShowing(FolderWith(Home.Path("files"), {{"a.jww", 1}})));
+    QFile Ini(Home.IniFile());
+    QVERIFY(Ini.open(QIODevice::Append));
+    Ini.write("[JWW]\r\nC5=abc\r\nC6=10\r\n");
+    Ini.close();
+    auto Form1 = StartForm1(Home);
+    QCOMPARE(Form1->StatusBar1->currentMessage(),
+             QStringLiteral("INIファイルに使えない値があります「C5=abc」：線色・線幅設定 5行目 変換後線色番号は "
+                            "0～9、101～356 の整数です（ほか 1 件）"));
+    QVERIFY(Prompts.Messages.isEmpty());
+  }
+
   // A remembered folder that is gone: the status says so instead of
   // claiming a search.
   void missingSourceFolderIsNamedInTheStatus() {

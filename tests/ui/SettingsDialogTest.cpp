@@ -378,6 +378,25 @@ class SettingsDialogTest : public QObject {
     QCOMPARE(Q(Settings_->SetFileName), QStringLiteral("/kept/name.set"));
   }
 
+  // A settings file with a value the dialog would not take is refused with
+  // the key and the row it stands for; the controls stay as they were.
+  void openingAFileWithAValueThatCannotBeUsed() {
+    QTemporaryDir Dir;
+    const QString Bad = Dir.filePath("typo.set");
+    QFile File(Bad);
+    QVERIFY(File.open(QIODevice::WriteOnly));
+    File.write("[JWW]\r\nC4=9\r\nC5=abc\r\n");
+    File.close();
+    Open(SampleSettings());
+    Prompts_->Answers = QStringList{Bad};
+    QTest::mouseClick(Form3_->Button5, Qt::LeftButton);
+    QCOMPARE(Prompts_->Messages.size(), 1);
+    QVERIFY(Prompts_->Messages.front().Text.contains(
+        QStringLiteral("「C5=abc」：線色・線幅設定 5行目 変換後線色番号は 0～9、101～356 の整数です")));
+    QCOMPARE(CellOf(Form3_->StringGrid1, 3, 1), QStringLiteral("105"));
+    QCOMPARE(CellOf(Form3_->StringGrid1, 4, 1), QStringLiteral("0"));
+  }
+
   // At its design size everything shows without overlapping, on both pages,
   // in the fonts the dialog uses.
   void designSizeShowsEveryControl() {
