@@ -82,14 +82,19 @@ class ConsoleHost : public TBatchRunHost {
     nlohmann::ordered_json J = {{"source", ToUtf8(O.Source)}, {"destination", PathOrNull(O.Destination)}};
     AddProblemJson(J, ResultWord(O.Result()), O.Problem, EnglishReason(O));
     J["backup"] = PathOrNull(O.Backup);
+    J["changes"] = O.Result() == TFileResult::Converted ? ChangesJson(O.Changes) : nlohmann::ordered_json();
     return J;
   }
 
   static nlohmann::ordered_json Summary(const TBatchOutcome& Outcome) {
+    TSaveChangesTotal Changes;
+    for (const TFileOutcome& O : Outcome.Files)
+      if (O.Result() == TFileResult::Converted) Changes.Add(O.Changes);
     return {{"files", Outcome.Files.size()},
             {"converted", Outcome.Count(TFileResult::Converted)},
             {"failed", Outcome.Count(TFileResult::Failed)},
-            {"skipped", Outcome.Count(TFileResult::Skipped)}};
+            {"skipped", Outcome.Count(TFileResult::Skipped)},
+            {"changes", ChangesTotalJson(Changes)}};
   }
 
  private:

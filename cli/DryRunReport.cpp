@@ -28,11 +28,9 @@ nlohmann::ordered_json EntryJson(const TDryRunEntry& E) {
   if (E.ReplacesExisting) J["backup"] = ToUtf8(E.Backup);
   if (!E.WouldConvert()) return J;
   const TDryRun& R = E.Run;
-  J["version"] = {{"source", R.SourceVersion}, {"saved", R.SavedVersion}};
-  nlohmann::ordered_json Dropped = nlohmann::ordered_json::array();
-  for (const TDroppedBlockDef& D : R.Dropped)
-    Dropped.push_back({{"number", D.Number}, {"name", ToUtf8(D.Name)}, {"records", D.Members}});
-  J["dropped_block_definitions"] = Dropped;
+  J["version"] = {{"source", R.Changes.VersionBefore}, {"saved", R.Changes.VersionAfter}};
+  const nlohmann::ordered_json Changes = ChangesJson(R.Changes);
+  J["dropped_block_definitions"] = Changes["dropped_block_definitions"];
   nlohmann::ordered_json Renamed = nlohmann::ordered_json::array();
   for (const TSxfRename& N : R.Renamed)
     Renamed.push_back({{"table", N.Table == TSxfTable::Color ? "color" : "ltype"},
@@ -40,6 +38,7 @@ nlohmann::ordered_json EntryJson(const TDryRunEntry& E) {
                        {"before", ToUtf8(N.Before)},
                        {"after", ToUtf8(N.After)}});
   J["renamed_sxf_entries"] = Renamed;
+  J["changes"] = Changes;
   J["transitions"] = TransitionsJson(R.Transitions);
   return J;
 }
@@ -57,6 +56,7 @@ void PrintJson(const TDryRunBatch& B, const TConvSettings& S) {
                 {"failed", T.Failed},
                 {"skipped", T.Skipped},
                 {"records_changed", T.Transitions.Records()},
+                {"changes", ChangesTotalJson(T.Changes)},
                 {"transitions", TransitionsJson(T.Transitions)}};
   std::cout << J.dump(2) << "\n";
 }
@@ -75,15 +75,23 @@ void PrintEntry(const TDryRunEntry& E) {
     return;
   }
   const TDryRun& R = E.Run;
+  const TSaveChanges& C = R.Changes;
   std::cout << "would be saved as " << ToUtf8(E.Destination);
   if (E.ReplacesExisting) std::cout << ", replacing the file there (backed up to " << ToUtf8(E.Backup) << ")";
-  std::cout << "\n  version " << R.SourceVersion;
-  if (R.SavedVersion != R.SourceVersion) std::cout << " -> " << R.SavedVersion;
-  std::cout << "; " << R.Dropped.size() << " unused block definition(s) dropped";
-  std::cout << "; " << R.Renamed.size() << " SXF table name(s) written anew";
+  std::cout << "\n  version " << C.VersionBefore;
+  if (C.VersionAfter != C.VersionBefore) std::cout << " -> " << C.VersionAfter;
+  std::cout << "; " << C.Dropped.size() << " unused block definition(s) dropped";
+  std::cout << "; " << C.SxfNamesWritten << " SXF table name(s) written anew";
+  std::cout << "; " << C.TextsCleaned << " text(s) lose control characters or line-break markers";
+  std::cout << "; " << C.SizeBefore << " -> " << C.SizeAfter << " bytes";
   std::cout << "; " << R.Transitions.Records() << " record(s) change\n";
-  for (const TDroppedBlockDef& D : R.Dropped)
-    std::cout << "  dropped: block " << D.Number << " \"" << ToUtf8(D.Name) << "\" (" << D.Members << " records)\n";
+  if (C.OnlyPens()) std::cout << "  nothing but pens changes\n";
+  for (const TDroppedBlockDef& D : C.Dropped)
+    std::cout << "  dropped: block " << D.Number << " \"" << ToUtf8(BlockDisplayName(D.Name)) << "\" (" << D.Members
+              << " records)\n";
+  if (C.TextsCleaned > 0)
+    std::cout << "  first text cleaned: \"" << ToUtf8(C.FirstTextBefore) << "\" -> \"" << ToUtf8(C.FirstTextAfter)
+              << "\"\n";
   if (!R.Transitions.Empty()) PrintTransitionsTable(std::cout, R.Transitions);
   std::cout << "\n";
 }

@@ -101,6 +101,33 @@ void AddProblemJson(nlohmann::ordered_json& J, const std::string& Result, const 
   J["error"] = TextOrNull(Describe(P.Error));
 }
 
+nlohmann::ordered_json ChangesJson(const TSaveChanges& C) {
+  nlohmann::ordered_json Dropped = nlohmann::ordered_json::array();
+  for (const TDroppedBlockDef& D : C.Dropped)
+    Dropped.push_back({{"number", D.Number},
+                       {"name", ToUtf8(BlockDisplayName(D.Name))},
+                       {"stored_name", ToUtf8(D.Name)},
+                       {"records", D.Members}});
+  nlohmann::ordered_json Texts = {{"count", C.TextsCleaned}};
+  if (C.TextsCleaned > 0) Texts["first"] = {{"before", ToUtf8(C.FirstTextBefore)}, {"after", ToUtf8(C.FirstTextAfter)}};
+  return {{"only_pens", C.OnlyPens()},
+          {"version", {{"before", C.VersionBefore}, {"after", C.VersionAfter}}},
+          {"size", {{"before", C.SizeBefore}, {"after", C.SizeAfter}}},
+          {"dropped_block_definitions", Dropped},
+          {"sxf_names_written", C.SxfNamesWritten},
+          {"texts_cleaned", Texts}};
+}
+
+nlohmann::ordered_json ChangesTotalJson(const TSaveChangesTotal& T) {
+  return {{"files", T.Files},
+          {"only_pens", T.OnlyPens},
+          {"versions_raised", T.VersionsRaised},
+          {"block_definitions_dropped", T.BlocksDropped},
+          {"sxf_names_written", T.SxfNamesWritten},
+          {"texts_cleaned", T.TextsCleaned},
+          {"size", {{"before", T.SizeBefore}, {"after", T.SizeAfter}}}};
+}
+
 std::string KindText(const TPenKey& Key) { return KindText(Key.Kind, Key.Item); }
 
 std::string ColorText(TPenKind Kind, std::int32_t Color) {

@@ -11,6 +11,7 @@
 #include "conversion/DrawingLoad.h"
 #include "conversion/DryRun.h"
 #include "conversion/PenCensus.h"
+#include "conversion/SaveChanges.h"
 
 const char* WhereId(TPenWhere Where);  // "drawing", "block", "unused-block", "header"
 const char* KindId(TPenKind Kind);     // "line", "arc", ..., "text-type", "dimension-setting"
@@ -28,6 +29,16 @@ std::string KindText(const TPenKey& Key);
 std::string ColorText(TPenKind Kind, std::int32_t Color);
 std::string LtypeText(TPenKind Kind, std::int32_t Ltype);
 std::string WidthText(TPenKind Kind, std::int32_t Width);
+
+// What a save changed (or would change) besides the pens: {only_pens,
+// version {before, after}, size {before, after}, dropped_block_definitions
+// [{number, name (as the drafting program shows it), stored_name,
+// records}], sxf_names_written, texts_cleaned {count, first {before,
+// after}}}.
+nlohmann::ordered_json ChangesJson(const TSaveChanges& C);
+// Their totals: {files, only_pens, versions_raised, block_definitions_dropped,
+// sxf_names_written, texts_cleaned, size {before, after}}.
+nlohmann::ordered_json ChangesTotalJson(const TSaveChangesTotal& T);
 
 // The census rows, each {where, kind, [item], color, color_name, [ltype,
 // ltype_name, width, width_name], count}.

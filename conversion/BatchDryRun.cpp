@@ -4,7 +4,10 @@
 
 void TDryRunTotals::Add(const TDryRunEntry& E) {
   switch (E.Result()) {
-    case TFileResult::Converted: ++Convert; break;
+    case TFileResult::Converted:
+      ++Convert;
+      Changes.Add(E.Run.Changes);
+      break;
     case TFileResult::Failed: ++Failed; break;
     case TFileResult::Skipped: ++Skipped; break;
   }

@@ -37,6 +37,7 @@ struct TDryRunEntry {
 struct TDryRunTotals {
   int Convert = 0, Failed = 0, Skipped = 0;
   TTransitionTally Transitions;
+  TSaveChangesTotal Changes;  // of the files that would convert
 
   void Add(const TDryRunEntry& E);
   // Entries the run would hand to the conversion, as its final count.

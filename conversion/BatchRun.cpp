@@ -144,9 +144,9 @@ TProblem CheckEntry(std::u16string_view Caption) {
 }
 
 TProblem ConvertWith(TDrawingLoader& Loader, const TConvSettings& Settings, TSaveCheck Check,
-                     std::u16string_view Source, std::u16string_view Destination) {
+                     std::u16string_view Source, std::u16string_view Destination, TSaveChanges* Changes) {
   TProblem P = Loader.Load(Source);
-  if (!P) P = Loader.Visit([&](auto& Doc) { return ConvertLoaded(Doc, Settings, Destination, Check); });
+  if (!P) P = Loader.Visit([&](auto& Doc) { return ConvertLoaded(Doc, Settings, Destination, Check, Changes); });
   Loader.Clear();
   return P;
 }
@@ -191,11 +191,17 @@ std::u16string TBatchRun::BackUp(std::u16string_view Destination) {
 
 namespace {
 
+// What a worker gives back for one file.
+struct TConverted {
+  TProblem Problem;
+  TSaveChanges Changes;
+};
+
 // An entry looked at but not yet reported.
 struct TPending {
   TFileOutcome Outcome;
-  std::shared_ptr<TProblem> Result;  // the worker's, once Done is ready
-  std::future<void> Done;            // not valid for an entry that is not converted
+  std::shared_ptr<TConverted> Result;  // the worker's, once Done is ready
+  std::future<void> Done;              // not valid for an entry that is not converted
 };
 
 }  // namespace
@@ -224,7 +230,8 @@ void TBatchRun::ConvertEntries(std::u16string_view SourceFolder, std::u16string_
     TPending& P = Pending.front();
     if (P.Done.valid()) {
       P.Done.get();
-      P.Outcome.Problem = std::move(*P.Result);
+      P.Outcome.Problem = std::move(P.Result->Problem);
+      if (!P.Outcome.Problem) P.Outcome.Changes = std::move(P.Result->Changes);
       Host_.SetStatusText(u"");
     }
     Outcome.Files.push_back(std::move(P.Outcome));
@@ -248,11 +255,12 @@ void TBatchRun::ConvertEntries(std::u16string_view SourceFolder, std::u16string_
     TPending& P = Pending.emplace_back();
     P.Outcome = PrepareEntry(SourceFolder, DestFolder, E.Caption);
     if (P.Outcome.Problem) continue;
-    P.Result = std::make_shared<TProblem>();
+    P.Result = std::make_shared<TConverted>();
     if (Pending.size() == 1) Host_.SetStatusText(ConvertingStatus(P.Outcome.Source, P.Outcome.Destination));
     P.Done =
         Pool.Submit([this, Result = P.Result, Source = P.Outcome.Source, Dest = P.Outcome.Destination](int Worker) {
-          *Result = ConvertWith(*Loaders_[static_cast<std::size_t>(Worker)], Settings_, Check_, Source, Dest);
+          Result->Problem = ConvertWith(*Loaders_[static_cast<std::size_t>(Worker)], Settings_, Check_, Source, Dest,
+                                        &Result->Changes);
         });
   }
   while (!Pending.empty()) ReportFirst();

@@ -126,7 +126,7 @@ TProblem CheckEntry(std::u16string_view Caption);
 // shown: load, convert, save, check the save, clear. What each worker of a
 // run does.
 TProblem ConvertWith(TDrawingLoader& Loader, const TConvSettings& Settings, TSaveCheck Check,
-                     std::u16string_view Source, std::u16string_view Destination);
+                     std::u16string_view Source, std::u16string_view Destination, TSaveChanges* Changes = nullptr);
 
 class TBatchRun {
  public:

@@ -233,11 +233,16 @@ TProblem SaveChecked(Doc& D, std::u16string_view Destination, TSaveCheck Check) 
 }
 
 template <class Doc>
-TProblem ConvertAndSave(Doc& D, TConvSettings S, bool Combination, std::u16string_view Destination, TSaveCheck Check) {
+TProblem ConvertAndSave(Doc& D, TConvSettings S, bool Combination, std::u16string_view Destination, TSaveCheck Check,
+                        TSaveChanges* Changes = nullptr) {
   if (Combination && S.RefusesConversion()) return {TFileProblem::Refused, {}};
   S.DeriveCombSources();
+  if (Changes) *Changes = SaveChangesOf(D, RaisedVersion(D.Enthd.jwVer, S.VerRaise));
   RaiseAndApply(D, S, Combination);
-  return SaveChecked(D, Destination, Check);
+  if (Changes) Changes->VersionAfter = WrittenVersion(D);
+  TProblem P = SaveChecked(D, Destination, Check);
+  if (Changes) Changes->SizeAfter = D.SavedBytes();
+  return P;
 }
 
 template <class Doc>
@@ -253,13 +258,18 @@ TProblem LoadAndConvert(Doc& D, const TConvSettings& S, bool Combination, std::u
 bool ConvertInMemory(TJwwData& JWW, TConvSettings S) { return ConvertDocumentInMemory(JWW, S); }
 bool ConvertInMemory(TJwsData& JWS, TConvSettings S) { return ConvertDocumentInMemory(JWS, S); }
 
-TProblem ConvertLoaded(TJwwData& JWW, const TConvSettings& S, std::u16string_view Destination, TSaveCheck Check) {
-  return ConvertAndSave(JWW, S, S.IsCombinationMode(), Destination, Check);
+TProblem ConvertLoaded(TJwwData& JWW, const TConvSettings& S, std::u16string_view Destination, TSaveCheck Check,
+                       TSaveChanges* Changes) {
+  return ConvertAndSave(JWW, S, S.IsCombinationMode(), Destination, Check, Changes);
 }
 
-TProblem ConvertLoaded(TJwsData& JWS, const TConvSettings& S, std::u16string_view Destination, TSaveCheck Check) {
-  return ConvertAndSave(JWS, S, S.IsCombinationMode(), Destination, Check);
+TProblem ConvertLoaded(TJwsData& JWS, const TConvSettings& S, std::u16string_view Destination, TSaveCheck Check,
+                       TSaveChanges* Changes) {
+  return ConvertAndSave(JWS, S, S.IsCombinationMode(), Destination, Check, Changes);
 }
+
+std::int32_t WrittenVersion(const TJwwData& JWW) { return JWW.Enthd.jwVer; }
+std::int32_t WrittenVersion(const TJwsData& JWS) { return TJwsData::OutputVersion(JWS.Enthd.jwVer); }
 
 namespace {
 
@@ -267,11 +277,12 @@ namespace {
 // large drawing is held only once besides its bytes. The load lists the
 // saved images without extracting them again: their files are still there.
 template <class Doc>
-TProblem LoadOwnSave(Doc& D) {
+TProblem LoadOwnSave(Doc& D, std::uint64_t* SavedBytes) {
   ChooseOutputForm(D);
   MemorySink Sink;
   ByteWriter W(Sink);
   if (!D.SaveTo(W, D.Enthd.jwVer) || !W.Flush()) return {TFileProblem::NotSaved, D.LastError()};
+  if (SavedBytes) *SavedBytes = Sink.bytes.size();
   const bool Exp = D.BindImageExp, Exr = D.BindImageExr;
   D.BindImageExr = Exp || Exr;
   D.BindImageExp = false;
@@ -304,19 +315,19 @@ void RemoveDroppedImages(TJwwData& D, std::vector<TBindImageType> Before) {
 
 }  // namespace
 
-TProblem ConvertAsSaved(TJwwData& JWW, const TConvSettings& S) {
+TProblem ConvertAsSaved(TJwwData& JWW, const TConvSettings& S, std::uint64_t* SavedBytes) {
   if (!ConvertInMemory(JWW, S)) return {TFileProblem::Refused, {}};
   std::vector<TBindImageType> Listed = JWW.BindImage;
-  TProblem P = LoadOwnSave(JWW);
+  TProblem P = LoadOwnSave(JWW, SavedBytes);
   // Also after a load that stopped part way, whose list the clear-down
   // would go by.
   RemoveDroppedImages(JWW, std::move(Listed));
   return P;
 }
 
-TProblem ConvertAsSaved(TJwsData& JWS, const TConvSettings& S) {
+TProblem ConvertAsSaved(TJwsData& JWS, const TConvSettings& S, std::uint64_t* SavedBytes) {
   if (!ConvertInMemory(JWS, S)) return {TFileProblem::Refused, {}};
-  return LoadOwnSave(JWS);
+  return LoadOwnSave(JWS, SavedBytes);
 }
 
 TProblem ConvJwwIndividual(TJwwData& JWW, const TConvSettings& S, std::u16string_view Source,

@@ -11,6 +11,7 @@
 
 #include "conversion/ConvSettings.h"
 #include "conversion/FileProblem.h"
+#include "conversion/SaveChanges.h"
 
 class TJwBody;
 class TJwwData;
@@ -50,9 +51,10 @@ bool ConvertInMemory(TJwsData& JWS, TConvSettings S);
 // written to disk: the load again extracts no image, and the files of the
 // extracted images the save leaves out (no text refers to them) are
 // removed, as the document no longer lists them. Refused leaves the
-// document unchanged; after NotSaved it is not to be shown.
-TProblem ConvertAsSaved(TJwwData& JWW, const TConvSettings& S);
-TProblem ConvertAsSaved(TJwsData& JWS, const TConvSettings& S);
+// document unchanged; after NotSaved it is not to be shown. SavedBytes,
+// when given, receives the size of the save.
+TProblem ConvertAsSaved(TJwwData& JWW, const TConvSettings& S, std::uint64_t* SavedBytes = nullptr);
+TProblem ConvertAsSaved(TJwsData& JWS, const TConvSettings& S, std::uint64_t* SavedBytes = nullptr);
 
 // The header rules of the individual conversion. A text type's colour takes
 // its mapped colour only when that is a standard one (1..9).
@@ -74,11 +76,16 @@ void ChooseOutputForm(TJwBody& Doc);
 // Destination: raise, change, save, check the save. A save that fails
 // leaves no file, nor does one that does not read back. The document holds
 // what was read back afterwards (or what was converted); its owner clears
-// it.
+// it. Changes, when given, receives what the save changes besides the pens.
 TProblem ConvertLoaded(TJwwData& JWW, const TConvSettings& S, std::u16string_view Destination,
-                       TSaveCheck Check = TSaveCheck::ReadBack);
+                       TSaveCheck Check = TSaveCheck::ReadBack, TSaveChanges* Changes = nullptr);
 TProblem ConvertLoaded(TJwsData& JWS, const TConvSettings& S, std::u16string_view Destination,
-                       TSaveCheck Check = TSaveCheck::ReadBack);
+                       TSaveCheck Check = TSaveCheck::ReadBack, TSaveChanges* Changes = nullptr);
+
+// The version a save of the document writes into the file (a figure of
+// 3.00 is written as 3.51).
+std::int32_t WrittenVersion(const TJwwData& JWW);
+std::int32_t WrittenVersion(const TJwsData& JWS);
 
 // Load, raise, change, save, check the save, clear, in the mode each names.
 // The document is empty afterwards, the JWW one cleared with JwwDataFree

@@ -7,48 +7,11 @@
 
 namespace {
 
-std::vector<TDroppedBlockDef> DroppedDefs(const TJwBody& Doc) {
-  std::vector<TDroppedBlockDef> Dropped;
-  for (const TEntJwwBlockDef& D : Doc.EntBlockDef) {
-    if (D.ref_flag) continue;
-    const ConstEntityLists M = Members(D);
-    std::int64_t N = 0;
-    for (std::int32_t Kind = kLine; Kind <= kBlock; ++Kind) N += static_cast<std::int64_t>(M.Count(Kind));
-    Dropped.push_back({D.nNumber, D.strName, N});
-  }
-  return Dropped;
+// The SXF names the save writes anew; a figure has no SXF tables.
+std::vector<TSxfRename> RenamesOf(const TJwwData& Doc, std::int32_t SavedVersion) {
+  return SxfRenames(Doc, SavedVersion);
 }
-
-// The names of both SXF tables, colours then line types.
-struct TSxfNames {
-  std::vector<std::u16string> Colors, Ltypes;
-};
-
-TSxfNames SxfNamesOf(const TJwwData& Doc) {
-  TSxfNames N;
-  for (const TEntJwwColorExNo& C : Doc.EntColS) N.Colors.push_back(C.astrUDColorName);
-  for (const TEntJwwLineTypeExNo& T : Doc.EntLtpS) N.Ltypes.push_back(T.astrUDLTypeName);
-  return N;
-}
-TSxfNames SxfNamesOf(const TJwsData&) { return {}; }
-
-void AddRenames(std::vector<TSxfRename>& Out, TSxfTable Table, const std::vector<std::u16string>& Before,
-                const std::vector<std::u16string>& After) {
-  for (std::size_t I = 0; I < After.size(); ++I) {
-    const std::u16string Old = I < Before.size() ? Before[I] : std::u16string();
-    if (Old != After[I]) Out.push_back({Table, static_cast<std::int32_t>(I), Old, After[I]});
-  }
-}
-
-// The SXF tables exist in files of version 4.20 on; the saved file's names
-// against the loaded ones (empty for a file raised to 4.20).
-std::vector<TSxfRename> Renames(const TSxfNames& Before, const TSxfNames& Saved, std::int32_t SavedVersion) {
-  std::vector<TSxfRename> Out;
-  if (SavedVersion < kVerSxf) return Out;
-  AddRenames(Out, TSxfTable::Color, Before.Colors, Saved.Colors);
-  AddRenames(Out, TSxfTable::Ltype, Before.Ltypes, Saved.Ltypes);
-  return Out;
-}
+std::vector<TSxfRename> RenamesOf(const TJwsData&, std::int32_t) { return {}; }
 
 // Pairs the pens of the saved file with those of the source, slot by slot;
 // the source's dropped members have no counterpart. False when the two walks
@@ -80,15 +43,16 @@ bool PairPens(const std::vector<TPenSlot>& Source, const Doc& Saved, TTransition
 template <class Doc>
 TProblem DryRunDoc(Doc& D, const TConvSettings& S, TDryRun& Out) {
   Out = {};
-  Out.SourceVersion = D.Enthd.jwVer;
   std::vector<TPenSlot> Source;
   ForEachPen(D, [&](const TPenSlot& P) { Source.push_back(P); });
-  Out.Dropped = DroppedDefs(D);
-  const TSxfNames Names = SxfNamesOf(D);
-  if (TProblem P = ConvertAsSaved(D, S)) return P;
+  const std::int32_t Saved = S.RefusesConversion() ? D.Enthd.jwVer : RaisedVersion(D.Enthd.jwVer, S.VerRaise);
+  Out.Changes = SaveChangesOf(D, Saved);
+  Out.Renamed = RenamesOf(D, Saved);
+  std::uint64_t SavedBytes = 0;
+  if (TProblem P = ConvertAsSaved(D, S, &SavedBytes)) return P;
   if (!PairPens(Source, D, Out.Transitions)) return {TFileProblem::NotSaved, {}};
-  Out.SavedVersion = D.Enthd.jwVer;
-  Out.Renamed = Renames(Names, SxfNamesOf(D), Out.SavedVersion);
+  Out.Changes.SizeAfter = SavedBytes;
+  Out.Changes.VersionAfter = WrittenVersion(D);
   return {};
 }
 

@@ -16,6 +16,7 @@
 #include "conversion/ConvSettings.h"
 #include "conversion/FileProblem.h"
 #include "conversion/PenCensus.h"
+#include "conversion/SaveChanges.h"
 
 class TJwwData;
 class TJwsData;
@@ -53,27 +54,10 @@ class TTransitionTally {
   std::map<TPenChange, std::int64_t> Counts_;
 };
 
-struct TDroppedBlockDef {
-  std::uint32_t Number = 0;
-  std::u16string Name;
-  std::int64_t Members = 0;  // member records
-};
-
-enum class TSxfTable { Color, Ltype };
-
-// An SXF table entry whose name the saved file holds otherwise.
-struct TSxfRename {
-  TSxfTable Table = TSxfTable::Color;
-  std::int32_t Index = 0;  // 0 ... 256 colours, 0 ... 32 line types
-  std::u16string Before, After;
-};
-
 struct TDryRun {
-  std::int32_t SourceVersion = 0;
-  std::int32_t SavedVersion = 0;  // the version of the file the save writes
+  TSaveChanges Changes;  // what the save changes besides the pens
   TTransitionTally Transitions;
-  std::vector<TDroppedBlockDef> Dropped;
-  std::vector<TSxfRename> Renamed;
+  std::vector<TSxfRename> Renamed;  // the SXF names it writes anew
 };
 
 // Converts the loaded document in memory with the settings and works out the

@@ -17,6 +17,8 @@ std::u16string JapaneseReason(const TFileOutcome& O) {
   if (O.Problem.Kind == TFileProblem::NotDrawing)
     return std::u16string(kUnsupportedExtension) + u"（拡張子：" + FileExtLower(O.Caption) + u"）";
   if (O.Problem) return O.Problem.Error ? JapaneseDescription(O.Problem.Error) : ProblemCaption(O.Problem.Kind);
-  if (!O.BackupRenamed()) return {};
-  return u"既存のファイルを「" + FileNameOnly(O.Backup) + u"」にバックアップしました";
+  std::u16string Reason;
+  if (O.BackupRenamed()) Reason = u"既存のファイルを「" + FileNameOnly(O.Backup) + u"」にバックアップしました";
+  if (!O.Changes.OnlyPens()) Reason += (Reason.empty() ? u"" : u"。") + SaveChangesCaption(O.Changes);
+  return Reason;
 }

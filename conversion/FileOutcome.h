@@ -6,6 +6,7 @@
 #include <string>
 
 #include "conversion/FileProblem.h"
+#include "conversion/SaveChanges.h"
 
 struct TFileOutcome {
   std::u16string Caption;      // the entry's file name
@@ -13,6 +14,7 @@ struct TFileOutcome {
   std::u16string Destination;  // the path converted to; empty for a skipped entry
   std::u16string Backup;       // the copy of the file that was at Destination; empty when none was made
   TProblem Problem;            // why the entry was not converted
+  TSaveChanges Changes;        // of a converted one: what its save changed besides the pens
 
   TFileResult Result() const { return ResultOf(Problem.Kind); }
   // The backup has another name than the usual one, since a file before it
@@ -25,5 +27,6 @@ struct TFileOutcome {
 std::string EnglishReason(const TProblem& P, std::u16string_view Caption);
 inline std::string EnglishReason(const TFileOutcome& O) { return EnglishReason(O.Problem, O.Caption); }
 // Why the entry was not converted, in Japanese; for a converted one where
-// its renamed backup went, else empty.
+// its renamed backup went and what its save changed besides the pens, else
+// empty.
 std::u16string JapaneseReason(const TFileOutcome& O);

@@ -6,7 +6,11 @@
 
 namespace {
 
-bool Listed(const TFileOutcome& O) { return O.Result() != TFileResult::Converted || O.BackupRenamed(); }
+// Every file that was not converted, and every converted one whose save
+// changed more than its pens or whose backup took a name of its own.
+bool Listed(const TFileOutcome& O) {
+  return O.Result() != TFileResult::Converted || O.BackupRenamed() || !O.Changes.OnlyPens();
+}
 
 }  // namespace
 

@@ -13,8 +13,9 @@ struct TResultRow {
   std::u16string Name, Result, Reason;
 };
 
-// The entries that were not converted, and the converted ones whose backup
-// took another name than usual, in run order.
+// The entries that were not converted, and the converted ones whose save
+// changed more than the pens or whose backup took another name than usual,
+// in run order.
 std::vector<TResultRow> ResultRows(std::span<const TFileOutcome> Files);
 
 // When the one entry to report was skipped for its extension: the message

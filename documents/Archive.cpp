@@ -59,6 +59,13 @@ std::u16string ArchiveIn::ReadStr() {
 
 std::u16string ArchiveIn::ReadStrClean() { return StripControlChars(ReadStr()); }
 
+std::u16string ArchiveIn::ReadTextClean() {
+  std::u16string S = ReadStr();
+  std::u16string Clean = StripControlChars(S);
+  if (Cleaning_ && Clean.size() != S.size()) Cleaning_->Note(S, Clean);
+  return Clean;
+}
+
 bool ArchiveIn::ReadCount(std::uint32_t& N) {
   std::uint16_t W = 0;
   if (R_.Get(W) == 0) return false;

@@ -27,14 +27,30 @@ struct ArchiveError {
 // explains the data ending early better than the part that ended.
 TJwError ReasonOf(const TJwError& E, const ByteReader& R);
 
+// Texts that lost characters on their way through a load or a save: how
+// many, and the first one before and after.
+struct TTextCleaning {
+  std::int64_t Count = 0;
+  std::u16string FirstBefore, FirstAfter;
+
+  void Note(std::u16string_view Before, std::u16string_view After) {
+    if (Count++ == 0) FirstBefore = Before, FirstAfter = After;
+  }
+};
+
 // Reading side. MojiEncode becomes true when a string in UTF-16 form is read.
 class ArchiveIn {
  public:
-  ArchiveIn(ByteReader& R, bool& MojiEncode) : R_(R), MojiEncode_(MojiEncode) {}
+  // Texts read by ReadTextClean that lose control characters are noted in
+  // Cleaning, when given.
+  ArchiveIn(ByteReader& R, bool& MojiEncode, TTextCleaning* Cleaning = nullptr)
+      : R_(R), MojiEncode_(MojiEncode), Cleaning_(Cleaning) {}
   ByteReader& reader() { return R_; }
 
   std::u16string ReadStr();
   std::u16string ReadStrClean();
+  // ReadStrClean of the text of an entity, noted when it changes.
+  std::u16string ReadTextClean();
   // A count of a tagged object list; false when its first two bytes are not
   // there at all.
   bool ReadCount(std::uint32_t& N);
@@ -51,6 +67,7 @@ class ArchiveIn {
 
   ByteReader& R_;
   bool& MojiEncode_;
+  TTextCleaning* Cleaning_;
   std::vector<std::uint8_t> Scratch_;  // a block that the reader's window does not hold whole
 };
 

@@ -6,6 +6,11 @@
 #include "documents/JwwUnit.h"
 #include "support/Func_2.h"
 
+std::u16string VersionName(std::int32_t Ver) {
+  const std::u16string Minor = IntToText(Ver % 100);
+  return u"Ver." + IntToText(Ver / 100) + u"." + (Minor.size() < 2 ? u"0" + Minor : Minor);
+}
+
 JwFileKind FileKindOf(std::u16string_view FileName) {
   const std::u16string E = FileExtLower(FileName);
   if (E == u".jww" || E == u".bak" || E == u".jw$" || (E >= u".bk1" && E <= u".bk9")) return JwFileKind::Jww;

@@ -2,6 +2,7 @@
 // and the version and memo its header holds.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,9 @@ class TJwcData;
 class TJwkData;
 
 enum class JwFileKind { Other, Jww, Jws, Jwc, Jwk };
+
+// A format version as the drafting program names it: "Ver.3.51" for 351.
+std::u16string VersionName(std::int32_t Ver);
 
 // JWW drawings also go by their backup extensions ".bak", ".jw$" and ".bk1"
 // up to ".bk9" (and longer ones such as ".bk10").

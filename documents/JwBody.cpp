@@ -389,6 +389,7 @@ void TJwBody::BodyInit() {
   EntBlockNum = 0;
   FileOutOpt = 0;
   MojiEncode = false;
+  TextsCleanedOnLoad = {};
   BindImageInit();
 }
 

@@ -74,6 +74,9 @@ class TJwBody {
 
   std::int32_t FileOutOpt = 0;
   bool MojiEncode = false;  // the loaded file held a UTF-16 string
+  // The texts of text entities and dimensions that the last load rid of
+  // control characters.
+  TTextCleaning TextsCleanedOnLoad;
 
   EntityLists Entities();
   ConstEntityLists Entities() const;

@@ -51,7 +51,8 @@ template <class Header>
 bool TJwDocument<Header>::LoadFrom(ByteReader& R) {
   ClearError();
   DataInit();
-  ArchiveIn In(R, MojiEncode);
+  LoadedBytes_ = R.Remaining();
+  ArchiveIn In(R, MojiEncode, &TextsCleanedOnLoad);
   if (!ReadHeader(In)) return false;
   bool Ok = true;
   try {
@@ -68,18 +69,21 @@ bool TJwDocument<Header>::LoadFrom(ByteReader& R) {
 
 namespace {
 
-// Hands the bytes on and adds them to a digest.
-class TDigestingSink final : public ByteSink {
+// Hands the bytes on, counts them and, when asked, adds them to a digest.
+class TCountingSink final : public ByteSink {
  public:
-  TDigestingSink(ByteSink& Next, TStreamDigest& Digest) : Next_(Next), Digest_(Digest) {}
+  TCountingSink(ByteSink& Next, TStreamDigest* Digest) : Next_(Next), Digest_(Digest) {}
   bool Put(const std::uint8_t* Data, std::size_t N) override {
-    Digest_.Add(Data, N);
+    if (Digest_) Digest_->Add(Data, N);
+    Count_ += N;
     return Next_.Put(Data, N);
   }
+  std::uint64_t Count() const { return Count_; }
 
  private:
   ByteSink& Next_;
-  TStreamDigest& Digest_;
+  TStreamDigest* Digest_;
+  std::uint64_t Count_ = 0;
 };
 
 }  // namespace
@@ -88,11 +92,14 @@ template <class Header>
 bool TJwDocument<Header>::FileOut(std::u16string_view FName, std::int32_t Ver) {
   ClearError();
   TStreamDigest Written;
+  std::uint64_t Bytes = 0;
   const bool Ok = WriteFileReplacing(FName, [&](ByteSink& File) {
-    TDigestingSink Digesting(File, Written);
-    ByteWriter W(SaveDigest_ ? static_cast<ByteSink&>(Digesting) : File);
+    TCountingSink Counting(File, SaveDigest_ ? &Written : nullptr);
+    ByteWriter W(Counting);
     try {
-      return SaveTo(W, Ver) && W.Flush();
+      const bool Saved = SaveTo(W, Ver) && W.Flush();
+      Bytes = Counting.Count();
+      return Saved;
     } catch (const std::bad_alloc&) {
       return Fail({TJwFault::OutOfMemory});
     }
@@ -100,6 +107,7 @@ bool TJwDocument<Header>::FileOut(std::u16string_view FName, std::int32_t Ver) {
   // The save's own reason comes first; otherwise the file system refused.
   if (!Ok && !LastError()) Fail({TJwFault::CannotWrite, 0, errno});
   if (Ok && SaveDigest_) SavedDigest_ = Written.Value();
+  if (Ok) SavedBytes_ = Bytes;
   return Ok;
 }
 

@@ -40,6 +40,10 @@ class TJwDocument : public TJwBody, public TJwLastError {
   // The digest of the last FileOut that succeeded with the digest on; kept
   // through resets.
   std::uint64_t SavedDigest() const { return SavedDigest_; }
+  // The bytes of the file the last load read, and of the last FileOut that
+  // succeeded; kept through resets.
+  std::uint64_t LoadedBytes() const { return LoadedBytes_; }
+  std::uint64_t SavedBytes() const { return SavedBytes_; }
 
   // The same steps on a stream that is already open.
   bool HeaderFrom(ByteReader& R);
@@ -60,4 +64,6 @@ class TJwDocument : public TJwBody, public TJwLastError {
  private:
   bool SaveDigest_ = false;
   std::uint64_t SavedDigest_ = 0;
+  std::uint64_t LoadedBytes_ = 0;
+  std::uint64_t SavedBytes_ = 0;
 };

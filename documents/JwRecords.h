@@ -95,7 +95,7 @@ class RecordIn {
   // definition's position in its list.
   void LongTimeStamp(std::uint32_t& T, std::uint32_t Position);
   void Name(std::u16string& S) { S = In_.ReadStrClean(); }
-  void Text(std::u16string& S, TextOf) { S = In_.ReadStrClean(); }
+  void Text(std::u16string& S, TextOf) { S = In_.ReadTextClean(); }
   // A dimension of a file without SXF parts gets them from its own
   // attribute.
   void WithoutSxfPart(TEntJwwSunpo& X);

@@ -35,9 +35,12 @@ T Clamp(T V, T Lo, T Hi) {
   return V < Lo ? Lo : V > Hi ? Hi : V;
 }
 
-// A name that is blank after cleaning is replaced by prefix and number.
-std::u16string NameOr(const ArchiveOut& Out, std::u16string_view Name, std::u16string_view Prefix, int K) {
-  std::u16string S = Out.CleanText(Name);
+// An SXF table name as a save writes it: cleaned, and one that is blank
+// after cleaning, or that of a line type written as the default, replaced by
+// prefix and number.
+std::u16string SxfNameWritten(const ArchiveOut& Out, std::u16string_view Name, std::u16string_view Prefix, int K,
+                              bool Default) {
+  std::u16string S = Default ? std::u16string() : Out.CleanText(Name);
   if (StripBlanks(S).empty()) S = std::u16string(Prefix) + IntToText(K);
   return S;
 }
@@ -155,7 +158,7 @@ class HeaderOut {
   // An SXF table name; one that is blank after cleaning, and every name of
   // a line type written as the default, becomes prefix and number.
   void SxfName(const std::u16string& S, std::u16string_view Prefix, int K, bool Default) {
-    Out_.WriteStr(Default ? std::u16string(Prefix) + IntToText(K) : NameOr(Out_, S, Prefix, K));
+    Out_.WriteStr(SxfNameWritten(Out_, S, Prefix, K, Default));
   }
   void MaxDrawWid(const TEntJwwHeader& H) {
     Out_.Put(Ver_ <= kLastVerMaxDrawWidFloor && H.nMaxDrawWid < -101 ? std::int32_t{-101} : H.nMaxDrawWid);
@@ -346,6 +349,20 @@ bool TJwwData::ReadHeader(ArchiveIn& In) {
   } catch (const std::bad_alloc&) {
     return Fail({TJwFault::OutOfMemory, R.Position()});
   }
+}
+
+std::vector<std::u16string> TJwwData::SxfNamesAsWritten(bool Utf16) const {
+  MemorySink Nowhere;
+  ByteWriter W(Nowhere);
+  const ArchiveOut Out(W, Utf16);
+  std::vector<std::u16string> Names;
+  for (std::size_t K = 0; K < EntColS.size(); ++K)
+    Names.push_back(SxfNameWritten(Out, EntColS[K].astrUDColorName, u"Color_", static_cast<int>(K), false));
+  for (std::size_t K = 0; K < EntLtpS.size(); ++K) {
+    const TEntJwwLineTypeExNo& T = EntLtpS[K];
+    Names.push_back(SxfNameWritten(Out, T.astrUDLTypeName, u"LType_", static_cast<int>(K), WrittenAsDefault(T, K)));
+  }
+  return Names;
 }
 
 void TJwwData::WriteHeader(ArchiveOut& Out, std::int32_t Ver) const {

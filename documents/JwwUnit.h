@@ -34,6 +34,12 @@ class TJwwData : public TJwDocument<TEntJwwHeader> {
   // Also false when an image could not be copied into the file.
   bool SaveTo(ByteWriter& W, std::int32_t Ver) override;
 
+  // The names of the SXF colours, then of the SXF line types, as a save of
+  // version 4.20 or later writes them in the UTF-16 or the code-page form:
+  // cleaned, blank ones and those of line types written as the default
+  // named by their number ("Color_5", "LType_20").
+  std::vector<std::u16string> SxfNamesAsWritten(bool Utf16) const;
+
   void BindImageDeleteGzFile() const;
   void BindImageDeleteNonGzFile() const;
 

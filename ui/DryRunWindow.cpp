@@ -43,16 +43,21 @@ QString Details(const TDryRunEntry& E) {
     return D + QStringLiteral("\n変換できません：") + Q(ProblemCaption(E.Problem));
   }
   const TDryRun& R = E.Run;
-  D += QStringLiteral("\n保存形式：") + VersionText(R.SavedVersion);
-  if (R.SavedVersion != R.SourceVersion) D += QStringLiteral("（%1 から上げて保存）").arg(VersionText(R.SourceVersion));
-  D += QStringLiteral("\n削除される未使用のブロック定義：%1 個").arg(R.Dropped.size());
-  if (!R.Dropped.empty()) {
+  const TSaveChanges& C = R.Changes;
+  D += QStringLiteral("\n保存形式：") + VersionText(C.VersionAfter);
+  if (C.VersionAfter != C.VersionBefore) D += QStringLiteral("（%1 から上げて保存）").arg(VersionText(C.VersionBefore));
+  D += QStringLiteral("\n削除される未使用のブロック定義：%1 個").arg(C.Dropped.size());
+  if (!C.Dropped.empty()) {
     QStringList Names;
-    for (const TDroppedBlockDef& B : R.Dropped) Names.append(Q(B.Name));
+    for (const TDroppedBlockDef& B : C.Dropped) Names.append(Q(BlockDisplayName(B.Name)));
     D += QStringLiteral("（") + Names.join(QStringLiteral("、")) + QStringLiteral("）");
   }
-  D += QStringLiteral("\nSXF の線色・線種名を書き直す項目：%1 個").arg(R.Renamed.size());
+  D += QStringLiteral("\nSXF の線色・線種名を書き直す項目：%1 個").arg(C.SxfNamesWritten);
+  D += QStringLiteral("\n制御文字・改行記号が除かれる文字：%1 個").arg(C.TextsCleaned);
+  if (C.TextsCleaned > 0) D += QStringLiteral("（「%1」→「%2」）").arg(Q(C.FirstTextBefore), Q(C.FirstTextAfter));
+  D += QStringLiteral("\nファイルの大きさ：%1 → %2 バイト").arg(C.SizeBefore).arg(C.SizeAfter);
   D += QStringLiteral("\n変更されるデータ：%1 個").arg(R.Transitions.Records());
+  if (C.OnlyPens()) D += QStringLiteral("\nペン以外の変更はありません。");
   return D;
 }
 

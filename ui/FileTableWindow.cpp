@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 #include <utility>
 
+#include "documents/FileInfo.h"
 #include "ui/CsvSave.h"
 #include "ui/QtText.h"
 #include "ui/UiFonts.h"
@@ -28,9 +29,7 @@ constexpr int kFilesWidth = 330;
 
 }  // namespace
 
-QString VersionText(std::int32_t V) {
-  return QStringLiteral("Ver.%1.%2").arg(V / 100).arg(V % 100, 2, 10, QLatin1Char('0'));
-}
+QString VersionText(std::int32_t V) { return Q(VersionName(V)); }
 
 TFileTableWindow::TFileTableWindow(const QString& Title, const QString& StatusHeader, QWidget* Parent)
     : QDialog(Parent) {

@@ -3,6 +3,7 @@
 // standard error, the JSON lines, files and backups.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -12,6 +13,7 @@
 #include "common/TestSupport.h"
 #include "conversion/IniFile.h"
 #include "conversion/SettingsFile.h"
+#include "tests/conversion/CensusFixtures.h"
 #include "tests/conversion/ConversionFixtures.h"
 #include "tests/hardening/FaultFixtures.h"
 
@@ -37,10 +39,15 @@ int FirstLineColor(const fs::path& P) {
   return D.FileIn(U16(P)) && !D.EntLine.empty() ? D.EntLine[0].att.nPenColor : 0;
 }
 
+// The lines as objects; what the saves changed besides the pens is left
+// out here (ChangesOfTheSaveBesideThePens has it).
 std::vector<nlohmann::json> JsonLines(const std::string& Out) {
   std::vector<nlohmann::json> Lines;
   std::istringstream In(Out);
-  for (std::string Line; std::getline(In, Line);) Lines.push_back(nlohmann::json::parse(Line));
+  for (std::string Line; std::getline(In, Line);) {
+    Lines.push_back(nlohmann::json::parse(Line));
+    Lines.back().erase("changes");
+  }
   return Lines;
 }
 
@@ -250,6 +257,76 @@ TEST_F(ConvertCommandTest, JsonLinesForEveryOutcome) {
                                                   (Dst() / "a.BAK").string()),
                                          {{"files", 1}, {"converted", 1}, {"failed", 0}, {"skipped", 0}}}));
   EXPECT_EQ(ReadFileBytes(Dst() / "a.BAK"), Converted);
+}
+
+// What a save changes besides the pens is told per file and in total: the
+// version raised, unused block definitions dropped, SXF names written,
+// texts that lose line-break markers, the size.
+TEST_F(ConvertCommandTest, ChangesOfTheSaveBesideThePens) {
+  fs::remove_all(Src());
+  fs::create_directory(Src());
+  {
+    TJwwData D;
+    InitJww(D, 351);
+    AddContent(D, Pen(2, 1));
+    D.EntMoji[0].str = u"line1#line2";
+    ASSERT_TRUE(D.FileOut(U16(Src() / "a-plan.jww"), 351));
+  }
+  // A line break in the text, as the drafting program may have stored it:
+  // a load takes it out.
+  std::vector<std::uint8_t> Bytes = ReadFileBytes(Src() / "a-plan.jww");
+  const std::string Text = "line1#line2";
+  const auto At = std::search(Bytes.begin(), Bytes.end(), Text.begin(), Text.end());
+  ASSERT_NE(At, Bytes.end());
+  At[5] = '\n';
+  WriteFileBytes(Src() / "a-plan.jww", Bytes);
+  WriteFileBytes(Src() / "b-census.jww", censusfix::CensusDrawing(420));  // with an unused definition
+  Settings_.ColorMap[2] = 103;                                            // an SXF colour: saved as 4.20
+  const Result R = RunCli({"--json", "--settings", SetFile(), Src().string(), Dst().string()}, Scratch_);
+  ASSERT_EQ(R.Exit, 0) << R.Err;
+  std::vector<nlohmann::json> Lines;
+  std::istringstream In(R.Out);
+  for (std::string Line; std::getline(In, Line);) Lines.push_back(nlohmann::json::parse(Line)["changes"]);
+  ASSERT_EQ(Lines.size(), 3u);
+  const nlohmann::json& Plan = Lines[0];
+  EXPECT_EQ(Plan["only_pens"], false);
+  EXPECT_EQ(Plan["version"], (nlohmann::json{{"before", 351}, {"after", 420}}));
+  EXPECT_EQ(Plan["size"]["before"], fs::file_size(Src() / "a-plan.jww"));
+  EXPECT_EQ(Plan["size"]["after"], fs::file_size(Dst() / "a-plan.jww"));
+  EXPECT_EQ(Plan["sxf_names_written"], 257 + 33);  // a drawing raised to 4.20 gets every SXF name
+  EXPECT_EQ(Plan["texts_cleaned"],
+            (nlohmann::json{{"count", 1}, {"first", {{"before", "line1\nline2"}, {"after", "line1line2"}}}}));
+  EXPECT_TRUE(Plan["dropped_block_definitions"].empty());
+  const nlohmann::json& Census = Lines[1];
+  ASSERT_EQ(Census["dropped_block_definitions"].size(), 1u);
+  EXPECT_EQ(Census["dropped_block_definitions"][0]["name"], "未使用");
+  EXPECT_EQ(Census["version"]["after"], 420);
+  const nlohmann::json& Total = Lines[2];
+  EXPECT_EQ(Total["files"], 2);
+  EXPECT_EQ(Total["versions_raised"], 1);
+  EXPECT_EQ(Total["block_definitions_dropped"], 1);
+  EXPECT_EQ(Total["texts_cleaned"], 1);
+}
+
+// A real figure's unused block definitions are named as the drafting
+// program shows them, without the suffix it keeps internally.
+TEST_F(ConvertCommandTest, ARealFiguresUnusedDefinitionsByTheirShownNames) {
+  const auto Figures = testsupport::CorpusFiles("jws", ".jws");
+  SKIP_WITHOUT_CORPUS(Figures);
+  fs::remove_all(Src());
+  fs::create_directory(Src());
+  for (const auto& F : Figures)
+    if (F.filename() == "1200.jws") fs::copy_file(F, Src() / "1200.jws");
+  if (!fs::exists(Src() / "1200.jws")) GTEST_SKIP() << "1200.jws not in the corpus";
+  const Result R = RunCli({"--json", "--settings", SetFile(), Src().string(), Dst().string()}, Scratch_);
+  ASSERT_EQ(R.Exit, 0) << R.Err;
+  const nlohmann::json C = nlohmann::json::parse(R.Out.substr(0, R.Out.find('\n')))["changes"];
+  ASSERT_FALSE(C["dropped_block_definitions"].empty());
+  for (const nlohmann::json& D : C["dropped_block_definitions"]) {
+    EXPECT_EQ(D["name"].get<std::string>().find("@@"), std::string::npos) << D;
+    EXPECT_EQ(D["stored_name"], D["name"].get<std::string>() + "@@SfigorgFlag@@4");
+  }
+  EXPECT_LT(C["size"]["after"], C["size"]["before"]);
 }
 
 // a.jws and a.jww both in the destination: each earlier content is kept in a

@@ -112,7 +112,7 @@ TEST(BatchDryRun, TakesTheEntriesAsTheRunDoesAndWritesNothing) {
   const TDryRunEntry& C = D.Entries[2];
   EXPECT_TRUE(C.WouldConvert());
   EXPECT_FALSE(C.ReplacesExisting);
-  EXPECT_EQ(C.Run.SavedVersion, 351);
+  EXPECT_EQ(C.Run.Changes.VersionAfter, 351);
   EXPECT_EQ(D.Entries[3].Problem.Kind, TFileProblem::NotRecognised);
   // In each file the line, arc, point and text of the drawing take colour 5;
   // without their switches the other kinds and the block members stay.
@@ -204,7 +204,7 @@ TEST_P(CorpusDryRun, ForeseesWhatTheRealRunWrites) {
         ASSERT_FALSE(L.Load(PathJoin(U16(RealDest.path()), E.Caption)));
         const TPenCensus Written = L.Visit([](const auto& Doc) { return CensusOf(Doc); });
         EXPECT_EQ(AppliedTo(Source, E.Run.Transitions).Rows(), Written.Rows());
-        EXPECT_EQ(E.Run.SavedVersion, L.Visit([](const auto& Doc) { return Doc.Enthd.jwVer; }));
+        EXPECT_EQ(E.Run.Changes.VersionAfter, L.Visit([](const auto& Doc) { return Doc.Enthd.jwVer; }));
         ++Checked;
         Changed += E.Run.Transitions.Records();
       }

@@ -109,12 +109,12 @@ TEST(DryRun, NamesEachChangeWithItsCount) {
   // their switches; the writer keeps every valid pen.
   const std::vector<TPenTransition> Want = {{{W::Drawing, K::Line, 0, false, {2, 1, 0}, {3, 1, 40}}, 3}};
   EXPECT_EQ(R.Transitions.Rows(), Want);
-  EXPECT_EQ(R.SourceVersion, 420);
-  EXPECT_EQ(R.SavedVersion, 420);
-  ASSERT_EQ(R.Dropped.size(), 1u);
-  EXPECT_EQ(R.Dropped[0].Number, 7u);
-  EXPECT_EQ(R.Dropped[0].Name, u"未使用");
-  EXPECT_EQ(R.Dropped[0].Members, 3);
+  EXPECT_EQ(R.Changes.VersionBefore, 420);
+  EXPECT_EQ(R.Changes.VersionAfter, 420);
+  ASSERT_EQ(R.Changes.Dropped.size(), 1u);
+  EXPECT_EQ(R.Changes.Dropped[0].Number, 7u);
+  EXPECT_EQ(R.Changes.Dropped[0].Name, u"未使用");
+  EXPECT_EQ(R.Changes.Dropped[0].Members, 3);
   EXPECT_TRUE(R.Renamed.empty());
 }
 
@@ -125,7 +125,7 @@ TEST(DryRun, IncludesWhatTheWriterChanges) {
   const TDryRun R = DryRunOfBytes(CensusDrawing(351), S);
   const std::vector<TPenTransition> Want = {{{W::Drawing, K::Line, 0, false, {105, 35, 25}, {4, 8, 25}}, 1}};
   EXPECT_EQ(R.Transitions.Rows(), Want);
-  EXPECT_EQ(R.SavedVersion, 351);
+  EXPECT_EQ(R.Changes.VersionAfter, 351);
 }
 
 // Raised to 4.20, a file gains the SXF parts of its dimensions (from the
@@ -137,7 +137,7 @@ TEST(DryRun, RaisedToSxfAddsDimensionPartsAndTableNames) {
   S.RecomputeVerRaise();
   ASSERT_EQ(S.VerRaise, 2);
   const TDryRun R = DryRunOfBytes(CensusDrawing(351), S);
-  EXPECT_EQ(R.SavedVersion, 420);
+  EXPECT_EQ(R.Changes.VersionAfter, 420);
   // The dimension's own colour 7 stays; its extension lines come from it,
   // as 101; its points too (the load gives them style 0, the writer 1).
   const TPenTransition Ext{{W::Drawing, K::DimensionExtension, 0, true, {7, 1, 0}, {101, 1, 0}}, 2};
@@ -183,7 +183,7 @@ TEST(DryRun, AgreesWithTheFileARealConversionWrites) {
       ASSERT_EQ(O, TFileProblem::None);
       ASSERT_EQ(L.Load(U16(Dir / "out.jww")).Kind, TFileProblem::None);
       EXPECT_EQ(AppliedTo(Source, R.Transitions).Rows(), CensusOf(L.Jww()).Rows());
-      EXPECT_EQ(R.SavedVersion, L.Jww().Enthd.jwVer);
+      EXPECT_EQ(R.Changes.VersionAfter, L.Jww().Enthd.jwVer);
       EXPECT_GT(R.Transitions.Records(), 0);
     }
   }

@@ -205,10 +205,21 @@ class ConvertRunTest : public QObject {
     QTest::mouseClick(Form1->ButtonT, Qt::LeftButton);
     QVERIFY(RunEnds(*Form1));
 
-    // The text file, the only one not converted, is refused with its name
-    // and extension, and not counted; no list is shown for it alone.
-    QVERIFY(Prompts.ResultLists.isEmpty());
-    QCOMPARE(Prompts.MessageTexts(), QStringList{Q(EntryMessage(TFileProblem::NotDrawing, u"notes.txt"))});
+    // The text file, the only one not converted, is listed with its
+    // extension, and so is every drawing, whose save wrote the SXF names the
+    // drafting program had left blank.
+    QVERIFY(Prompts.MessageTexts().isEmpty());
+    QCOMPARE(Prompts.ResultLists.size(), 1);
+    const std::vector<TResultRow>& Rows = Prompts.ResultLists.front().Rows;
+    QCOMPARE(Rows.size(), static_cast<std::size_t>(Names.size() + 1));
+    for (const TResultRow& Row : Rows) {
+      if (Row.Name == u"notes.txt") {
+        QCOMPARE(Q(Row.Result), QStringLiteral("スキップしました"));
+        continue;
+      }
+      QCOMPARE(Q(Row.Result), QStringLiteral("変換しました"));
+      QVERIFY2(Q(Row.Reason).contains(QStringLiteral("SXF の線色・線種名")), qPrintable(Q(Row.Reason)));
+    }
     QStringList Expected;
     for (int Row = 0; Row < Form1->ListView1->rowCount(); ++Row) {
       const QString Name = Form1->ListView1->Caption(Row);
