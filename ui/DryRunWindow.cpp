@@ -65,7 +65,9 @@ QString Status(const TDryRunEntry& E) {
   if (E.Skipped()) return QStringLiteral("対象外");
   if (!E.WouldConvert()) return Q(ProblemCaption(E.Problem.Kind));
   const std::int64_t N = E.Run.Transitions.Records();
-  return N == 0 ? QStringLiteral("変換（変更なし）") : QStringLiteral("変換（%1 個変更）").arg(N);
+  const QString Pens = N == 0 ? QStringLiteral("ペンの変更なし") : QStringLiteral("%1 個変更").arg(N);
+  if (!E.Run.Changes.OnlyPens()) return QStringLiteral("変換（%1＋保存時の変更）").arg(Pens);
+  return N == 0 ? QStringLiteral("変換（変更なし）") : QStringLiteral("変換（%1）").arg(Pens);
 }
 
 TDryRunWindow::TFile FileOf(const TDryRunEntry& E, const TDrawingLoader& Loaded) {
