@@ -7,5 +7,6 @@
 void AddInfoCommand(CLI::App& App, int& ExitCode);
 void AddResaveCommand(CLI::App& App, int& ExitCode);
 void AddConvertCommand(CLI::App& App, int& ExitCode);
+// Drawing needs Qt, which the WebAssembly build of the command line has not.
 void AddRenderCommand(CLI::App& App, int& ExitCode);
 void AddPensCommand(CLI::App& App, int& ExitCode);

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "cli/Commands.h"
-#include "cli/DryRunReport.h"
-#include "cli/PenReport.h"
+#include "report/DryRunReport.h"
+#include "report/PenReport.h"
 #include "cli/SettingsInput.h"
 #include "cli/WorkFolder.h"
 #include "conversion/BatchDryRun.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "cli/Commands.h"
-#include "cli/PenReport.h"
+#include "report/PenReport.h"
 #include "conversion/DrawingLoad.h"
 #include "conversion/PenCensus.h"
 #include "conversion/TreeRun.h"

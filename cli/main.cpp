@@ -1,11 +1,20 @@
 // lintorra-cli: the command-line face of the core, for scripting and
 // inspection.
 #include <clocale>
+#include <exception>
+#include <iostream>
 #include <string>
 
 #include "cli/Commands.h"
 #include "documents/jwwtype.h"
 #include "packaging/Version.h"
+
+namespace {
+
+// As sysexits.h's EX_SOFTWARE.
+constexpr int kExitInternal = 70;
+
+}  // namespace
 
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
@@ -17,8 +26,17 @@ int main(int argc, char** argv) {
   AddInfoCommand(App, ExitCode);
   AddResaveCommand(App, ExitCode);
   AddConvertCommand(App, ExitCode);
+#if LINTORRA_RENDER
   AddRenderCommand(App, ExitCode);
+#endif
   AddPensCommand(App, ExitCode);
-  CLI11_PARSE(App, argc, argv);
+  try {
+    CLI11_PARSE(App, argc, argv);
+  } catch (const std::exception& E) {
+    // A failure no command foresaw (memory running out in the middle of a
+    // file) ends the program as a failure, named, never as an abort.
+    std::cerr << "lintorra-cli: " << E.what() << "\n";
+    return kExitInternal;
+  }
   return ExitCode;
 }

@@ -234,7 +234,7 @@ bool FileSink::Put(const std::uint8_t* Data, std::size_t N) {
   if (Written_ - WriteOut_ >= kWriteBehind) {
     // Only a hint, where the system has it: the sync reports what did not
     // reach the disk.
-#ifdef SYNC_FILE_RANGE_WRITE
+#if defined(__GLIBC__)
     ::sync_file_range(Fd_, static_cast<off_t>(WriteOut_), static_cast<off_t>(Written_ - WriteOut_),
                       SYNC_FILE_RANGE_WRITE);
 #endif

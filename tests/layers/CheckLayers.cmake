@@ -10,7 +10,7 @@
 cmake_minimum_required(VERSION 3.25)
 
 set(Layers support documents conversion)
-set(Tops cli ui display export)
+set(Tops cli ui display export report web)
 # Headers that some C libraries of the core's platforms lack.
 set(PlatformOnly iconv.h)
 

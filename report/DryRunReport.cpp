@@ -1,9 +1,9 @@
-#include "cli/DryRunReport.h"
+#include "report/DryRunReport.h"
 
 #include <iostream>
 #include <nlohmann/json.hpp>
 
-#include "cli/PenReport.h"
+#include "report/PenReport.h"
 #include "support/Func_2.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "cli/PenReport.h"
+#include "report/PenReport.h"
 
 #include <algorithm>
 #include <ostream>
