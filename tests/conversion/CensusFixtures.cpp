@@ -1,6 +1,7 @@
 #include "tests/conversion/CensusFixtures.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace censusfix {
 
@@ -136,7 +137,8 @@ std::vector<std::string> Listing(const std::filesystem::path& Dir) {
   for (const fs::directory_entry& E : fs::recursive_directory_iterator(Dir)) {
     std::string Line = fs::relative(E.path(), Dir).string();
     if (E.is_regular_file()) Line += " " + std::to_string(E.file_size());
-    Line += " " + std::to_string(E.last_write_time().time_since_epoch().count());
+    const auto Time = E.last_write_time().time_since_epoch();
+    Line += " " + std::to_string(std::chrono::duration_cast<std::chrono::duration<long long, std::nano>>(Time).count());
     L.push_back(Line);
   }
   std::sort(L.begin(), L.end());
