@@ -13,8 +13,6 @@
 #include <vector>
 
 #include "cli/Commands.h"
-#include "report/DryRunReport.h"
-#include "report/PenReport.h"
 #include "cli/SettingsInput.h"
 #include "cli/WorkFolder.h"
 #include "conversion/BatchDryRun.h"
@@ -22,6 +20,8 @@
 #include "conversion/DrawingLoad.h"
 #include "conversion/SettingsDialogModel.h"
 #include "conversion/TreeRun.h"
+#include "report/DryRunReport.h"
+#include "report/PenReport.h"
 #include "support/Func_2.h"
 
 namespace {

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "cli/Commands.h"
-#include "report/PenReport.h"
 #include "conversion/DrawingLoad.h"
 #include "conversion/PenCensus.h"
 #include "conversion/TreeRun.h"
 #include "documents/JwsUnit.h"
 #include "documents/JwwUnit.h"
+#include "report/PenReport.h"
 #include "support/Csv.h"
 #include "support/Func_2.h"
 
@@ -62,18 +62,7 @@ FileCensus CensusOfPath(TDrawingLoader& Loader, const fs::path& Path) {
 void PrintJson(const std::vector<FileCensus>& Files, const TPenCensus& Total, int Failed) {
   nlohmann::ordered_json J;
   J["files"] = nlohmann::ordered_json::array();
-  for (const FileCensus& F : Files) {
-    nlohmann::ordered_json E;
-    E["path"] = F.Path;
-    E["ok"] = !F.Problem;
-    AddProblemJson(E, F.Problem ? "failed" : "read", F.Problem);
-    if (!F.Problem) {
-      E["type"] = F.Jww ? "jww" : "jws";
-      E["version"] = F.Version;
-      E["pens"] = CensusJson(F.Census);
-    }
-    J["files"].push_back(std::move(E));
-  }
+  for (const FileCensus& F : Files) J["files"].push_back(FileCensusJson(F.Path, F));
   J["total"] = {{"files", Files.size()}, {"failed", Failed}, {"pens", CensusJson(Total)}};
   std::cout << J.dump(2) << "\n";
 }

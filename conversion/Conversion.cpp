@@ -213,35 +213,83 @@ bool ConvertDocumentInMemory(Doc& D, TConvSettings& S) {
   return true;
 }
 
-// Saves the converted document to Destination and checks the save by
-// reading the file back into the same document, so that a large drawing is
-// held in memory only once.
-template <class Doc>
-TProblem SaveChecked(Doc& D, std::u16string_view Destination, TSaveCheck Check) {
+// Where a conversion saves: a file, written whole or not at all, or bytes
+// in memory. Each checks a save by loading it again into the same document,
+// so that a large drawing is held in memory only once.
+class TFileTarget {
+ public:
+  explicit TFileTarget(std::u16string_view Path) : Path_(Path) {}
+  template <class Doc>
+  bool Save(Doc& D, TSaveCheck Check) {
+    D.SetSaveDigest(Check == TSaveCheck::ReadBack);
+    // A failed save has already removed the destination file.
+    return D.FileOut(Path_, D.Enthd.jwVer);
+  }
+  template <class Doc>
+  std::uint64_t Size(const Doc& D) const {
+    return D.SavedBytes();
+  }
+  template <class Doc>
+  TJwError ReadBack(Doc& D) {
+    const std::uint64_t Written = D.SavedDigest();
+    ClearDocument(D);
+    return ::ReadBack(D, Path_, Written);
+  }
+  void Discard() { FileDeleteQuiet(Path_); }
+
+ private:
+  std::u16string_view Path_;
+};
+
+class TMemoryTarget {
+ public:
+  explicit TMemoryTarget(std::vector<std::uint8_t>& Bytes) : Bytes_(Bytes) {}
+  template <class Doc>
+  bool Save(Doc& D, TSaveCheck) {
+    MemorySink Sink;
+    ByteWriter W(Sink);
+    const bool Saved = D.SaveTo(W, D.Enthd.jwVer) && W.Flush();
+    Bytes_ = std::move(Sink.bytes);
+    if (!Saved) Discard();
+    return Saved;
+  }
+  template <class Doc>
+  std::uint64_t Size(const Doc&) const {
+    return Bytes_.size();
+  }
+  template <class Doc>
+  TJwError ReadBack(Doc& D) {
+    ClearDocument(D);
+    return ::ReadBack(D, Bytes_);
+  }
+  void Discard() { Bytes_.clear(); }
+
+ private:
+  std::vector<std::uint8_t>& Bytes_;
+};
+
+template <class Doc, class Target>
+TProblem SaveChecked(Doc& D, Target& To, TSaveCheck Check) {
   ChooseOutputForm(D);
-  D.SetSaveDigest(Check == TSaveCheck::ReadBack);
-  // A failed save has already removed the destination file.
-  if (!D.FileOut(Destination, D.Enthd.jwVer)) return {TFileProblem::NotSaved, D.LastError()};
+  if (!To.Save(D, Check)) return {TFileProblem::NotSaved, D.LastError()};
   if (Check == TSaveCheck::None) return {};
-  const std::uint64_t Written = D.SavedDigest();
-  ClearDocument(D);
-  if (TJwError E = ReadBack(D, Destination, Written)) {
-    FileDeleteQuiet(Destination);
+  if (TJwError E = To.ReadBack(D)) {
+    To.Discard();
     return {TFileProblem::ReadBackFailed, std::move(E)};
   }
   return {};
 }
 
-template <class Doc>
-TProblem ConvertAndSave(Doc& D, TConvSettings S, bool Combination, std::u16string_view Destination, TSaveCheck Check,
+template <class Doc, class Target>
+TProblem ConvertAndSave(Doc& D, TConvSettings S, bool Combination, Target&& To, TSaveCheck Check,
                         TSaveChanges* Changes = nullptr) {
   if (Combination && S.RefusesConversion()) return {TFileProblem::Refused, {}};
   S.DeriveCombSources();
   if (Changes) *Changes = SaveChangesOf(D, RaisedVersion(D.Enthd.jwVer, S.VerRaise));
   RaiseAndApply(D, S, Combination);
   if (Changes) Changes->VersionAfter = WrittenVersion(D);
-  TProblem P = SaveChecked(D, Destination, Check);
-  if (Changes) Changes->SizeAfter = D.SavedBytes();
+  TProblem P = SaveChecked(D, To, Check);
+  if (Changes) Changes->SizeAfter = To.Size(D);
   return P;
 }
 
@@ -250,7 +298,7 @@ TProblem LoadAndConvert(Doc& D, const TConvSettings& S, bool Combination, std::u
                         std::u16string_view Destination, TSaveCheck Check) {
   TClearOnExit<Doc> Clear(D);
   if (!D.FileIn(Source)) return {TFileProblem::Incomplete, D.LastError()};
-  return ConvertAndSave(D, S, Combination, Destination, Check);
+  return ConvertAndSave(D, S, Combination, TFileTarget(Destination), Check);
 }
 
 }  // namespace
@@ -260,12 +308,22 @@ bool ConvertInMemory(TJwsData& JWS, TConvSettings S) { return ConvertDocumentInM
 
 TProblem ConvertLoaded(TJwwData& JWW, const TConvSettings& S, std::u16string_view Destination, TSaveCheck Check,
                        TSaveChanges* Changes) {
-  return ConvertAndSave(JWW, S, S.IsCombinationMode(), Destination, Check, Changes);
+  return ConvertAndSave(JWW, S, S.IsCombinationMode(), TFileTarget(Destination), Check, Changes);
 }
 
 TProblem ConvertLoaded(TJwsData& JWS, const TConvSettings& S, std::u16string_view Destination, TSaveCheck Check,
                        TSaveChanges* Changes) {
-  return ConvertAndSave(JWS, S, S.IsCombinationMode(), Destination, Check, Changes);
+  return ConvertAndSave(JWS, S, S.IsCombinationMode(), TFileTarget(Destination), Check, Changes);
+}
+
+TProblem ConvertLoadedToBytes(TJwwData& JWW, const TConvSettings& S, std::vector<std::uint8_t>& Saved, TSaveCheck Check,
+                              TSaveChanges* Changes) {
+  return ConvertAndSave(JWW, S, S.IsCombinationMode(), TMemoryTarget(Saved), Check, Changes);
+}
+
+TProblem ConvertLoadedToBytes(TJwsData& JWS, const TConvSettings& S, std::vector<std::uint8_t>& Saved, TSaveCheck Check,
+                              TSaveChanges* Changes) {
+  return ConvertAndSave(JWS, S, S.IsCombinationMode(), TMemoryTarget(Saved), Check, Changes);
 }
 
 std::int32_t WrittenVersion(const TJwwData& JWW) { return JWW.Enthd.jwVer; }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "conversion/ConvSettings.h"
 #include "conversion/FileProblem.h"
@@ -81,6 +82,15 @@ TProblem ConvertLoaded(TJwwData& JWW, const TConvSettings& S, std::u16string_vie
                        TSaveCheck Check = TSaveCheck::ReadBack, TSaveChanges* Changes = nullptr);
 TProblem ConvertLoaded(TJwsData& JWS, const TConvSettings& S, std::u16string_view Destination,
                        TSaveCheck Check = TSaveCheck::ReadBack, TSaveChanges* Changes = nullptr);
+
+// The same conversion saved into memory (Saved receives the file's bytes)
+// and checked there: what a face that writes files itself (the web page)
+// converts with. A drawing's bound images come from the folder the load
+// extracted them into.
+TProblem ConvertLoadedToBytes(TJwwData& JWW, const TConvSettings& S, std::vector<std::uint8_t>& Saved,
+                              TSaveCheck Check = TSaveCheck::ReadBack, TSaveChanges* Changes = nullptr);
+TProblem ConvertLoadedToBytes(TJwsData& JWS, const TConvSettings& S, std::vector<std::uint8_t>& Saved,
+                              TSaveCheck Check = TSaveCheck::ReadBack, TSaveChanges* Changes = nullptr);
 
 // The version a save of the document writes into the file (a figure of
 // 3.00 is written as 3.51).

@@ -52,10 +52,11 @@ class TComparingSink final : public ByteSink {
   bool Differs_ = false;
 };
 
-template <class Doc>
-TJwError ReadBackInto(Doc& D, std::u16string_view Path, std::uint64_t Written) {
-  std::optional<ByteReader> In = ByteReader::OpenFile(Path);
-  std::optional<ByteReader> Expected = In ? ByteReader::OpenFile(Path) : std::nullopt;
+// Open gives a fresh reader of the saved bytes each time it is called.
+template <class Doc, class Open>
+TJwError ReadBackInto(Doc& D, const Open& OpenSaved, std::uint64_t Written) {
+  std::optional<ByteReader> In = OpenSaved();
+  std::optional<ByteReader> Expected = In ? OpenSaved() : std::nullopt;
   if (!In || !Expected) return {TJwFault::ReadBackUnreadable, 0, errno};
   if (!D.LoadFrom(*In)) {
     if (In->ReadError() != 0) return {TJwFault::ReadBackUnreadable, 0, In->ReadError()};
@@ -76,8 +77,22 @@ TJwError ReadBackInto(Doc& D, std::u16string_view Path, std::uint64_t Written) {
 }  // namespace
 
 TJwError ReadBack(TJwwData& JWW, std::u16string_view Path, std::uint64_t Written) {
-  return ReadBackInto(JWW, Path, Written);
+  return ReadBackInto(JWW, [&] { return ByteReader::OpenFile(Path); }, Written);
 }
 TJwError ReadBack(TJwsData& JWS, std::u16string_view Path, std::uint64_t Written) {
-  return ReadBackInto(JWS, Path, Written);
+  return ReadBackInto(JWS, [&] { return ByteReader::OpenFile(Path); }, Written);
 }
+
+namespace {
+
+template <class Doc>
+TJwError ReadBackBytes(Doc& D, std::span<const std::uint8_t> Saved) {
+  TStreamDigest Written;
+  Written.Add(Saved.data(), Saved.size());
+  return ReadBackInto(D, [&] { return std::optional<ByteReader>(std::in_place, Saved); }, Written.Value());
+}
+
+}  // namespace
+
+TJwError ReadBack(TJwwData& JWW, std::span<const std::uint8_t> Saved) { return ReadBackBytes(JWW, Saved); }
+TJwError ReadBack(TJwsData& JWS, std::span<const std::uint8_t> Saved) { return ReadBackBytes(JWS, Saved); }

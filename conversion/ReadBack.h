@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "documents/JwError.h"
@@ -21,3 +22,7 @@ class TJwsData;
 // caller clears it.
 TJwError ReadBack(TJwwData& JWW, std::u16string_view Path, std::uint64_t Written);
 TJwError ReadBack(TJwsData& JWS, std::u16string_view Path, std::uint64_t Written);
+// The same on bytes saved into memory: they must load and save to
+// themselves.
+TJwError ReadBack(TJwwData& JWW, std::span<const std::uint8_t> Saved);
+TJwError ReadBack(TJwsData& JWS, std::span<const std::uint8_t> Saved);

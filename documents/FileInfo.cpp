@@ -1,5 +1,6 @@
 #include "documents/FileInfo.h"
 
+#include "documents/ByteStream.h"
 #include "documents/JwcUnit.h"
 #include "documents/JwkUnit.h"
 #include "documents/JwsUnit.h"
@@ -22,45 +23,61 @@ JwFileKind FileKindOf(std::u16string_view FileName) {
 
 namespace {
 
-template <class TDoc>
-bool ReadHeaderOf(TDoc& Doc, std::u16string_view FileName) {
-  return Doc.FileCheck(FileName) && Doc.FileHeaderIn(FileName);
-}
-
 // The two comment lines of a DOS-era header as one memo.
 template <class TDoc>
 std::u16string DosMemo(const TDoc& Doc) {
   return StripBlanks(CleanOutText(Doc.Enthd.comment1 + u" " + Doc.Enthd.comment2));
 }
 
-}  // namespace
-
-void FileInfoGet(std::u16string_view FileName, TJwwData& JWW, TJwsData& JWS, TJwcData& JWC, TJwkData& JWK,
-                 std::u16string& Version, std::u16string& Memo) {
+// ReadHeaderOf(Doc) reads the header into the document of the kind: the
+// format check, then the header.
+template <class Read>
+void InfoOf(JwFileKind Kind, const Read& ReadHeaderOf, TJwwData& JWW, TJwsData& JWS, TJwcData& JWC, TJwkData& JWK,
+            std::u16string& Version, std::u16string& Memo) {
   Version.clear();
   Memo.clear();
-  switch (FileKindOf(FileName)) {
+  switch (Kind) {
     case JwFileKind::Jww:
-      if (ReadHeaderOf(JWW, FileName)) {
+      if (ReadHeaderOf(JWW)) {
         Version = IntToText(JWW.Enthd.jwVer);
         Memo = StripBlanks(CleanOutText(JWW.Enthd.strMemo));
       }
       break;
     case JwFileKind::Jws:
-      if (ReadHeaderOf(JWS, FileName)) Version = IntToText(JWS.Enthd.jwVer);
+      if (ReadHeaderOf(JWS)) Version = IntToText(JWS.Enthd.jwVer);
       break;
     case JwFileKind::Jwc:
-      if (ReadHeaderOf(JWC, FileName)) {
+      if (ReadHeaderOf(JWC)) {
         Version = u"DOS";
         Memo = DosMemo(JWC);
       }
       break;
     case JwFileKind::Jwk:
-      if (ReadHeaderOf(JWK, FileName)) {
+      if (ReadHeaderOf(JWK)) {
         Version = u"DOS";
         Memo = DosMemo(JWK);
       }
       break;
     case JwFileKind::Other: break;
   }
+}
+
+}  // namespace
+
+void FileInfoGet(std::u16string_view FileName, TJwwData& JWW, TJwsData& JWS, TJwcData& JWC, TJwkData& JWK,
+                 std::u16string& Version, std::u16string& Memo) {
+  InfoOf(
+      FileKindOf(FileName), [&](auto& Doc) { return Doc.FileCheck(FileName) && Doc.FileHeaderIn(FileName); }, JWW,
+      JWS, JWC, JWK, Version, Memo);
+}
+
+void FileInfoGet(std::u16string_view FileName, std::span<const std::uint8_t> Bytes, TJwwData& JWW, TJwsData& JWS,
+                 TJwcData& JWC, TJwkData& JWK, std::u16string& Version, std::u16string& Memo) {
+  InfoOf(
+      FileKindOf(FileName),
+      [&](auto& Doc) {
+        ByteReader Check(Bytes), Header(Bytes);
+        return Doc.CheckFrom(Check) && Doc.HeaderFrom(Header);
+      },
+      JWW, JWS, JWC, JWK, Version, Memo);
 }

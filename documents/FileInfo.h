@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -25,3 +26,6 @@ JwFileKind FileKindOf(std::u16string_view FileName);
 // is not of its extension's format. Only headers are read.
 void FileInfoGet(std::u16string_view FileName, TJwwData& JWW, TJwsData& JWS, TJwcData& JWC, TJwkData& JWK,
                  std::u16string& Version, std::u16string& Memo);
+// The same of a file's bytes in memory, named FileName.
+void FileInfoGet(std::u16string_view FileName, std::span<const std::uint8_t> Bytes, TJwwData& JWW, TJwsData& JWS,
+                 TJwcData& JWC, TJwkData& JWK, std::u16string& Version, std::u16string& Memo);

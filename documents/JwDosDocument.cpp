@@ -13,6 +13,14 @@ template <class Header>
 bool TJwDosDocument<Header>::FileCheck(std::u16string_view FName) const {
   Bytes Head;
   if (!ReadFileHead(FName, Signature_.Size(), Head)) return Fail({TJwFault::CannotOpen, 0, errno});
+  ByteReader R{std::span<const std::uint8_t>(Head)};
+  return CheckFrom(R);
+}
+
+template <class Header>
+bool TJwDosDocument<Header>::CheckFrom(ByteReader& R) const {
+  Bytes Head(Signature_.Size());
+  Head.resize(R.Read(Head.data(), Head.size()));
   if (AnsiBytesToText(Head) != Signature_.Text()) return Fail({TJwFault::NotOfFormat, 0, 0, FormatName_});
   ClearError();
   return true;

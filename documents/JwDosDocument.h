@@ -38,6 +38,7 @@ class TJwDosDocument : public TJwLastError {
   //
   // Does the file begin with the signature? The document is not changed.
   bool FileCheck(std::u16string_view FName) const;
+  bool CheckFrom(ByteReader& R) const;
   // Resets, then reads the header into Enthd; true when all of it was read.
   bool FileHeaderIn(std::u16string_view FName);
   // The same on a stream that is already open.

@@ -13,7 +13,9 @@ const char* OutcomeId(const TDryRunEntry& E) {
   return E.WouldConvert() ? "convert" : ProblemId(E.Problem.Kind);
 }
 
-nlohmann::ordered_json EntryJson(const TDryRunEntry& E) {
+}  // namespace
+
+nlohmann::ordered_json DryRunEntryJson(const TDryRunEntry& E) {
   nlohmann::ordered_json J;
   J["name"] = ToUtf8(E.Caption);
   J["outcome"] = OutcomeId(E);
@@ -43,13 +45,15 @@ nlohmann::ordered_json EntryJson(const TDryRunEntry& E) {
   return J;
 }
 
+namespace {
+
 void PrintJson(const TDryRunBatch& B, const TConvSettings& S) {
   nlohmann::ordered_json J;
   J["started"] = B.Started;
   J["mode"] = ModeName(S);
   J["ver_raise"] = S.VerRaise;
   J["files"] = nlohmann::ordered_json::array();
-  for (const TDryRunEntry& E : B.Entries) J["files"].push_back(EntryJson(E));
+  for (const TDryRunEntry& E : B.Entries) J["files"].push_back(DryRunEntryJson(E));
   const TDryRunTotals& T = B.Total;
   J["total"] = {{"counted", T.Counted()},
                 {"convert", T.Convert},

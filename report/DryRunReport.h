@@ -3,7 +3,11 @@
 // JSON document.
 #pragma once
 
+#include <nlohmann/json.hpp>
+
 #include "conversion/BatchDryRun.h"
 #include "conversion/ConvSettings.h"
 
 void PrintDryRun(const TDryRunBatch& Batch, const TConvSettings& Settings, bool Json);
+// One file of the JSON document.
+nlohmann::ordered_json DryRunEntryJson(const TDryRunEntry& E);

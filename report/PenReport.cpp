@@ -101,6 +101,19 @@ void AddProblemJson(nlohmann::ordered_json& J, const std::string& Result, const 
   J["error"] = TextOrNull(Describe(P.Error));
 }
 
+nlohmann::ordered_json FileCensusJson(const std::string& Path, const TFileCensus& F) {
+  nlohmann::ordered_json E;
+  E["path"] = Path;
+  E["ok"] = !F.Problem;
+  AddProblemJson(E, F.Problem ? "failed" : "read", F.Problem);
+  if (!F.Problem) {
+    E["type"] = F.Jww ? "jww" : "jws";
+    E["version"] = F.Version;
+    E["pens"] = CensusJson(F.Census);
+  }
+  return E;
+}
+
 nlohmann::ordered_json ChangesJson(const TSaveChanges& C) {
   nlohmann::ordered_json Dropped = nlohmann::ordered_json::array();
   for (const TDroppedBlockDef& D : C.Dropped)

@@ -40,6 +40,10 @@ nlohmann::ordered_json ChangesJson(const TSaveChanges& C);
 // sxf_names_written, texts_cleaned, size {before, after}}.
 nlohmann::ordered_json ChangesTotalJson(const TSaveChangesTotal& T);
 
+// One file of the census: {path, ok, result (read or failed), problem,
+// reason, error, and for a file that was read type, version and pens}.
+nlohmann::ordered_json FileCensusJson(const std::string& Path, const TFileCensus& F);
+
 // The census rows, each {where, kind, [item], color, color_name, [ltype,
 // ltype_name, width, width_name], count}.
 nlohmann::ordered_json CensusJson(const TPenCensus& C);

@@ -9,6 +9,7 @@
 
 #include "common/TestSupport.h"
 #include "conversion/Conversion.h"
+#include "conversion/DrawingLoad.h"
 #include "conversion/PenMaps.h"
 #include "documents/ByteStream.h"
 #include "documents/JwsUnit.h"
@@ -261,5 +262,39 @@ TEST_P(CorpusConversion, ChangesExactlyThePensTheRulesSay) {
 INSTANTIATE_TEST_SUITE_P(RealFiles, CorpusConversion,
                          ::testing::Values(CorpusKind{"jww", ".jww"}, CorpusKind{"jws", ".jws"}),
                          [](const auto& Info) { return Info.param.Sub; });
+
+}  // namespace
+
+namespace {
+
+// Saved into memory, a conversion gives the very bytes it writes into a
+// file, bound images included, and tells the same changes.
+TEST(ConvertLoadedToBytes, GivesTheBytesOfTheFileAConversionWrites) {
+  std::vector<std::filesystem::path> Files = testsupport::CorpusFiles("jww", ".jww");
+  for (const auto& F : testsupport::CorpusFiles("jws", ".jws")) Files.push_back(F);
+  SKIP_WITHOUT_CORPUS(Files);
+  TempDir Out, WorkA, WorkB;
+  TDrawingLoader ToFile(WorkA.u16()), ToBytes(WorkB.u16());
+  for (const TConvSettings& S : {IndividualSettings(), CombinationSettings()}) {
+    for (const auto& File : Files) {
+      SCOPED_TRACE(File.string());
+      const std::u16string Dest = U16(Out / "out");
+      TSaveChanges ChangesA, ChangesB;
+      ASSERT_FALSE(ToFile.Load(U16(File)));
+      ASSERT_FALSE(ToFile.Visit([&](auto& D) { return ConvertLoaded(D, S, Dest, TSaveCheck::ReadBack, &ChangesA); }));
+      ToFile.Clear();
+      std::vector<std::uint8_t> Saved;
+      ASSERT_FALSE(ToBytes.Load(testsupport::ReadFileBytes(File), FileKindOf(U16(File))));
+      ASSERT_FALSE(
+          ToBytes.Visit([&](auto& D) { return ConvertLoadedToBytes(D, S, Saved, TSaveCheck::ReadBack, &ChangesB); }));
+      ToBytes.Clear();
+      EXPECT_EQ(Saved, testsupport::ReadFileBytes(Out / "out"));
+      EXPECT_EQ(ChangesB.SizeAfter, Saved.size());
+      EXPECT_EQ(ChangesB.SxfNamesWritten, ChangesA.SxfNamesWritten);
+      EXPECT_EQ(ChangesB.Dropped.size(), ChangesA.Dropped.size());
+    }
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(WorkA.path()) && std::filesystem::is_empty(WorkB.path()));
+}
 
 }  // namespace

@@ -1,0 +1,219 @@
+// The core as a JavaScript module (embind): what the web page asks of it,
+// one file at a time, on bytes in memory. Every answer is the core's own:
+// the JSON shapes of lintorra-cli, the problems in its vocabulary with the
+// window's Japanese words beside them. Nothing of a file outlives the call
+// that was given it; the images bound into a drawing pass through a folder
+// of the module's own memory file system and are removed with it.
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "conversion/BatchDryRun.h"
+#include "conversion/BatchRun.h"
+#include "conversion/Conversion.h"
+#include "conversion/DrawingLoad.h"
+#include "conversion/PenCensus.h"
+#include "conversion/SettingsDialogModel.h"
+#include "conversion/SettingsFile.h"
+#include "documents/FileInfo.h"
+#include "documents/JwcUnit.h"
+#include "documents/JwkUnit.h"
+#include "documents/JwsUnit.h"
+#include "documents/JwwUnit.h"
+#include "documents/jwctype.h"
+#include "documents/jwwtype.h"
+#include "packaging/Version.h"
+#include "report/DryRunReport.h"
+#include "report/PenReport.h"
+#include "support/Func_2.h"
+
+namespace {
+
+using emscripten::val;
+using Json = nlohmann::ordered_json;
+
+// Where a conversion's loader extracts the images bound into a drawing.
+constexpr char16_t kImageFolder[] = u"/lintorra-images/";
+
+std::vector<std::uint8_t> BytesOf(const val& Array) {
+  return emscripten::convertJSArrayToNumberVector<std::uint8_t>(Array);
+}
+
+std::string JsonText(const Json& J) { return J.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+const char* KindName(JwFileKind K) {
+  switch (K) {
+    case JwFileKind::Jww: return "jww";
+    case JwFileKind::Jws: return "jws";
+    case JwFileKind::Jwc: return "jwc";
+    case JwFileKind::Jwk: return "jwk";
+    case JwFileKind::Other: break;
+  }
+  return "other";
+}
+
+// The settings a settings file's text gives, read as --settings reads it,
+// with the mode overridden when one is named; the fault that refuses it
+// otherwise. The last text is kept read, since a run gives the same one
+// for every file.
+struct TReadSettings {
+  std::optional<TConvSettings> Settings;
+  std::optional<TSettingsKeyFault> Fault;
+};
+
+const TReadSettings& ReadSettings(const std::string& Text, const std::string& Mode) {
+  static std::string LastText, LastMode;
+  static TReadSettings Last;
+  if (Text == LastText && Mode == LastMode && (Last.Settings || Last.Fault)) return Last;
+  LastText = Text;
+  LastMode = Mode;
+  Last = {};
+  TConvSettings S;
+  if ((Last.Fault = ApplySettingsText(FromUtf8(Text), S))) return Last;
+  if (!Mode.empty()) S.ConvMode = ModeOfName(Mode);
+  S.RecomputeVerRaise();
+  Last.Settings = S;
+  return Last;
+}
+
+// {ok, error (English), caption (Japanese), ver_raise, notice, mode,
+// text (the settings as a settings file holds them)}.
+std::string SettingsInfo(std::string Text, std::string Mode) {
+  const TReadSettings& R = ReadSettings(Text, Mode);
+  if (R.Fault)
+    return JsonText(Json{{"ok", false}, {"error", R.Fault->Text()}, {"caption", ToUtf8(R.Fault->Caption())}});
+  const TConvSettings& S = *R.Settings;
+  return JsonText(Json{{"ok", true},
+                       {"ver_raise", S.VerRaise},
+                       {"notice", ToUtf8(VerRaiseNotice(S.VerRaise))},
+                       {"mode", ModeName(S)},
+                       {"refused", S.RefusesConversion() ? ToUtf8(kMsgNoCombination) : std::string()},
+                       {"text", SettingsFileBytes(S).substr(3)}});  // without the byte-order mark
+}
+
+// What the file list shows: {type, ok, version, memo}.
+val FileHeader(std::string Name, val Bytes) {
+  const std::vector<std::uint8_t> Data = BytesOf(Bytes);
+  TJwwData JWW;
+  TJwsData JWS;
+  TJwcData JWC;
+  TJwkData JWK;
+  std::u16string Version, Memo;
+  const std::u16string FileName = FromUtf8(Name);
+  FileInfoGet(FileName, Data, JWW, JWS, JWC, JWK, Version, Memo);
+  val Out = val::object();
+  Out.set("type", std::string(KindName(FileKindOf(FileName))));
+  Out.set("ok", !Version.empty());
+  Out.set("version", ToUtf8(Version));
+  Out.set("memo", ToUtf8(Memo));
+  return Out;
+}
+
+// One file of `pens --json`, with the reason in Japanese ("caption") too.
+std::string Census(std::string Name, val Bytes) {
+  TDrawingLoader Loader;
+  const std::vector<std::uint8_t> Data = BytesOf(Bytes);
+  const std::u16string FileName = FromUtf8(Name);
+  TFileCensus F;
+  F.Problem = Loader.Load(Data, FileKindOf(FileName));
+  if (!F.Problem) {
+    F.Jww = Loader.IsJww();
+    Loader.Visit([&](const auto& Doc) {
+      F.Version = Doc.Enthd.jwVer;
+      F.Census = CensusOf(Doc);
+    });
+  }
+  Json J = FileCensusJson(Name, F);
+  if (F.Problem) J["caption"] = ToUtf8(ProblemCaption(F.Problem));
+  return JsonText(J);
+}
+
+// One file of `convert --dry-run --json` as the run into Destination would
+// take it; ReplacesExisting and Backup say what the destination holds.
+std::string DryRun(std::string Name, val Bytes, std::string SettingsText, std::string Mode, std::string Destination,
+                   bool ReplacesExisting, std::string Backup) {
+  TDryRunEntry E;
+  E.Caption = FromUtf8(Name);
+  E.Source = E.Caption;
+  const TReadSettings& R = ReadSettings(SettingsText, Mode);
+  if (!R.Settings) return JsonText(Json{{"name", Name}, {"outcome", "refused"}, {"error", R.Fault->Text()}});
+  if (!(E.Problem = CheckEntry(E.Caption))) {
+    E.Destination = FromUtf8(Destination);
+    E.ReplacesExisting = ReplacesExisting;
+    E.Backup = FromUtf8(Backup);
+    TDrawingLoader Loader;
+    E.Problem = Loader.Load(BytesOf(Bytes), FileKindOf(E.Caption));
+    if (!E.Problem) E.Problem = Loader.Visit([&](auto& Doc) { return DryRunOf(Doc, *R.Settings, E.Run); });
+  }
+  Json J = DryRunEntryJson(E);
+  J["caption"] = ToUtf8(E.Problem ? JapaneseReason(TFileOutcome{E.Caption, E.Source, {}, {}, E.Problem, {}})
+                                  : SaveChangesCaption(E.Run.Changes));
+  return JsonText(J);
+}
+
+// A conversion into memory with the read-back check: {json (result,
+// problem, reason, error, changes, and in Japanese caption), bytes (the
+// converted file, null when it was not converted)}.
+val Convert(std::string Name, val Bytes, std::string SettingsText, std::string Mode, bool Verify) {
+  TFileOutcome O;
+  O.Caption = FromUtf8(Name);
+  std::vector<std::uint8_t> Saved;
+  const TReadSettings& R = ReadSettings(SettingsText, Mode);
+  if (!R.Settings) {
+    O.Problem = {TFileProblem::Refused, {}};
+  } else if (!(O.Problem = CheckEntry(O.Caption))) {
+    FolderCreate(kImageFolder);
+    TDrawingLoader Loader(kImageFolder);
+    O.Problem = Loader.Load(BytesOf(Bytes), FileKindOf(O.Caption));
+    const TSaveCheck Check = Verify ? TSaveCheck::ReadBack : TSaveCheck::None;
+    if (!O.Problem)
+      O.Problem =
+          Loader.Visit([&](auto& Doc) { return ConvertLoadedToBytes(Doc, *R.Settings, Saved, Check, &O.Changes); });
+  }
+  Json J;
+  AddProblemJson(J, ResultWord(O.Result()), O.Problem, EnglishReason(O));
+  J["changes"] = O.Result() == TFileResult::Converted ? ChangesJson(O.Changes) : Json();
+  J["caption"] = ToUtf8(JapaneseReason(O));
+  val Out = val::object();
+  Out.set("json", JsonText(J));
+  Out.set("bytes",
+          O.Problem ? val::null() : val(emscripten::typed_memory_view(Saved.size(), Saved.data())).call<val>("slice"));
+  return Out;
+}
+
+// The backup of a file at Destination when the backups in Made were made
+// earlier in the run: its usual name, or one of its own.
+std::string BackupName(std::string Destination, val Made) {
+  TBackupNames Names;
+  for (const std::string& B : emscripten::vecFromJSArray<std::string>(Made)) Names.Made(FromUtf8(B));
+  return ToUtf8(Names.For(FromUtf8(Destination)));
+}
+
+// The run's message for a file it skips ("このファイル拡張子（種類）の変換には
+// 対応していません。..."), empty for one it converts.
+std::string EntryMessageOf(std::string Name) {
+  const std::u16string Caption = FromUtf8(Name);
+  return ToUtf8(EntryMessage(CheckEntry(Caption).Kind, Caption));
+}
+
+std::string Version() { return kLintorraVersion; }
+
+}  // namespace
+
+EMSCRIPTEN_BINDINGS(lintorra_core) {
+  JwwTypeInit();
+  JwcTypeInit();
+  emscripten::function("version", &Version);
+  emscripten::function("fileHeader", &FileHeader);
+  emscripten::function("census", &Census);
+  emscripten::function("settingsInfo", &SettingsInfo);
+  emscripten::function("dryRun", &DryRun);
+  emscripten::function("convert", &Convert);
+  emscripten::function("backupName", &BackupName);
+  emscripten::function("entryMessage", &EntryMessageOf);
+}
