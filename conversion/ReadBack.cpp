@@ -77,10 +77,12 @@ TJwError ReadBackInto(Doc& D, const Open& OpenSaved, std::uint64_t Written) {
 }  // namespace
 
 TJwError ReadBack(TJwwData& JWW, std::u16string_view Path, std::uint64_t Written) {
-  return ReadBackInto(JWW, [&] { return ByteReader::OpenFile(Path); }, Written);
+  return ReadBackInto(
+      JWW, [&] { return ByteReader::OpenFile(Path); }, Written);
 }
 TJwError ReadBack(TJwsData& JWS, std::u16string_view Path, std::uint64_t Written) {
-  return ReadBackInto(JWS, [&] { return ByteReader::OpenFile(Path); }, Written);
+  return ReadBackInto(
+      JWS, [&] { return ByteReader::OpenFile(Path); }, Written);
 }
 
 namespace {
@@ -89,7 +91,8 @@ template <class Doc>
 TJwError ReadBackBytes(Doc& D, std::span<const std::uint8_t> Saved) {
   TStreamDigest Written;
   Written.Add(Saved.data(), Saved.size());
-  return ReadBackInto(D, [&] { return std::optional<ByteReader>(std::in_place, Saved); }, Written.Value());
+  return ReadBackInto(
+      D, [&] { return std::optional<ByteReader>(std::in_place, Saved); }, Written.Value());
 }
 
 }  // namespace

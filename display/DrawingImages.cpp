@@ -5,27 +5,15 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QImageReader>
-#include <cmath>
 
 #include "documents/ByteStream.h"
 
 namespace {
 
-constexpr std::u16string_view kImagePrefix = u"^@BM";
-constexpr std::u16string_view kTempFolder = u"%temp%";
 constexpr std::uint64_t kMaxFileBytes = 64ull << 20;
 constexpr std::size_t kMaxInflated = 256u << 20;
 constexpr int kMaxImageSide = 16384;
 constexpr int kMaxImageMegabytes = 512;
-constexpr double kMaxSizeMm = 1e6;
-
-std::optional<double> Number(std::u16string_view S) {
-  const QString Q = QString::fromUtf16(S.data(), static_cast<qsizetype>(S.size())).trimmed();
-  bool Ok = false;
-  const double V = Q.toDouble(&Ok);
-  if (!Ok || !std::isfinite(V)) return std::nullopt;
-  return V;
-}
 
 QByteArray Inflate(const QByteArray& In) {
   z_stream Z{};
@@ -58,30 +46,6 @@ QByteArray ReadBytes(const std::u16string& Path) {
 }
 
 }  // namespace
-
-std::u16string TImageReference::BoundName() const {
-  return Path.starts_with(kTempFolder) ? Path.substr(kTempFolder.size()) : std::u16string();
-}
-
-std::optional<TImageReference> ParseImageReference(std::u16string_view Text) {
-  if (!Text.starts_with(kImagePrefix)) return std::nullopt;
-  Text.remove_prefix(kImagePrefix.size());
-  const std::size_t Comma = Text.find(u',');
-  TImageReference Ref;
-  if (Comma == std::u16string_view::npos) return Ref;
-  Ref.Path = std::u16string(Text.substr(0, Comma));
-  std::u16string_view Rest = Text.substr(Comma + 1);
-  const std::size_t Second = Rest.find(u',');
-  const auto W = Number(Rest.substr(0, Second));
-  const auto H = Second == std::u16string_view::npos
-                     ? std::nullopt
-                     : Number(Rest.substr(Second + 1, Rest.find(u',', Second + 1) - Second - 1));
-  if (W && H && *W > 0 && *H > 0 && *W <= kMaxSizeMm && *H <= kMaxSizeMm) {
-    Ref.Width = *W;
-    Ref.Height = *H;
-  }
-  return Ref;
-}
 
 QImage ReadImageFile(const std::u16string& Path, bool Gzipped) {
   QByteArray Bytes = ReadBytes(Path);

@@ -67,8 +67,8 @@ void InfoOf(JwFileKind Kind, const Read& ReadHeaderOf, TJwwData& JWW, TJwsData& 
 void FileInfoGet(std::u16string_view FileName, TJwwData& JWW, TJwsData& JWS, TJwcData& JWC, TJwkData& JWK,
                  std::u16string& Version, std::u16string& Memo) {
   InfoOf(
-      FileKindOf(FileName), [&](auto& Doc) { return Doc.FileCheck(FileName) && Doc.FileHeaderIn(FileName); }, JWW,
-      JWS, JWC, JWK, Version, Memo);
+      FileKindOf(FileName), [&](auto& Doc) { return Doc.FileCheck(FileName) && Doc.FileHeaderIn(FileName); }, JWW, JWS,
+      JWC, JWK, Version, Memo);
 }
 
 void FileInfoGet(std::u16string_view FileName, std::span<const std::uint8_t> Bytes, TJwwData& JWW, TJwsData& JWS,

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "display/DrawingRenderer.h"
+#include "display/QtScene.h"
 #include "support/Func_2.h"
 
 namespace {
@@ -89,12 +90,12 @@ QByteArray SvgBytes(const TDrawingRenderer& R, int Width, const QString& Title) 
 
 QRectF PdfPage(const TDrawingRenderer& R) {
   const QRectF Fit = R.FitRect();
-  const QRectF Sheet = R.Style().Sheet();
+  const QRectF Sheet = ToQRect(R.Style().Sheet());
   const std::optional<QRectF> Ink = R.Extents();
   if ((!Sheet.isEmpty() && Fit == Sheet) || !Ink) return Fit;
   const bool Tall = Ink->height() > Ink->width();
   for (const std::int32_t Zumen : {4, 3, 2, 1, 0}) {
-    const QSizeF Landscape = SheetRect(Zumen).size();
+    const QSizeF Landscape(PaperSize(Zumen).Width, PaperSize(Zumen).Height);
     const QSizeF Portrait = Landscape.transposed();
     for (const QSizeF& Paper : {Tall ? Portrait : Landscape, Tall ? Landscape : Portrait})
       if (Ink->width() <= Paper.width() && Ink->height() <= Paper.height()) {

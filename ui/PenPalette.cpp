@@ -1,7 +1,7 @@
 #include "ui/PenPalette.h"
 
 #include "conversion/ConvSettings.h"
-#include "display/DrawingStyle.h"
+#include "display/QtScene.h"
 #include "documents/JwsUnit.h"
 #include "documents/JwwUnit.h"
 
@@ -10,10 +10,10 @@ namespace {
 template <class Doc>
 TPenPalette Palette(const Doc& D, const std::vector<std::int32_t>& Colors) {
   const TDrawingStyle Style(D);
-  const QColor Background = Style.Background(TColorScheme::Screen);
+  const QColor Background = ToQColor(Style.Background(TColorScheme::Screen));
   TPenPalette P;
   for (const std::int32_t C : Colors)
-    if (IsColorNumber(C)) P.Set(C, {Style.PenColor(C, TColorScheme::Screen), Background});
+    if (IsColorNumber(C)) P.Set(C, {ToQColor(Style.PenColor(C, TColorScheme::Screen)), Background});
   return P;
 }
 

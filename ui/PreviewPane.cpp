@@ -10,7 +10,7 @@
 #include <QWheelEvent>
 #include <cmath>
 
-#include "display/DrawingGeometry.h"
+#include "display/QtScene.h"
 #include "ui/FileListView.h"
 #include "ui/QtText.h"
 #include "ui/UiFonts.h"
@@ -48,8 +48,8 @@ class TPreviewCanvas : public QWidget {
     }
     P.fillRect(rect(), Shown.Image.pixelColor(0, 0));
     // Where the picture's paper lies in the current view.
-    const TAffine Map = FitMap(Pane_->ViewWorld(), QRectF(rect()));
-    const QRectF Target = MappedBounds(Map, Shown.World);
+    const TAffine Map = FitMap(ToBox(Pane_->ViewWorld()), ToBox(QRectF(rect())));
+    const QRectF Target = ToQRect(MappedBounds(Map, ToBox(Shown.World)));
     P.setRenderHint(QPainter::SmoothPixmapTransform);
     P.drawImage(Target, Shown.Image);
   }

@@ -9,8 +9,8 @@
 
 #include "common/TestSupport.h"
 #include "display/DisplayFixtures.h"
-#include "display/DrawingGeometry.h"
 #include "display/DrawingRenderer.h"
+#include "display/QtScene.h"
 #include "documents/JwsUnit.h"
 #include "documents/JwwUnit.h"
 #include "export/DrawingExport.h"
@@ -38,7 +38,7 @@ void ExpectInkInside(const TDrawingRenderer& R) {
     QPainter P(&I);
     R.Draw(P, Target, World);
   }
-  const QRectF Inner = MappedBounds(FitMap(World, Target), Fit);
+  const QRectF Inner = ToQRect(MappedBounds(FitMap(ToBox(World), ToBox(Target)), ToBox(Fit)));
   const QRect Ink = displayfix::InkBounds(I, R.Background());
   ASSERT_FALSE(Ink.isEmpty()) << "nothing drawn";
   EXPECT_TRUE(Inner.adjusted(-2, -2, 2, 2).contains(QRectF(Ink)))

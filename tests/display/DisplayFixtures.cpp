@@ -44,7 +44,7 @@ QImage Render(const TJwwData& D, TRenderOptions O) {
   const TDrawingRenderer R(D, O);
   QImage I(kSheetW, kSheetH, QImage::Format_RGB32);
   QPainter P(&I);
-  R.Draw(P, QRectF(0, 0, kSheetW, kSheetH), SheetRect(4));
+  R.Draw(P, QRectF(0, 0, kSheetW, kSheetH), ToQRect(SheetRect(4)));
   return I;
 }
 

@@ -9,6 +9,7 @@
 #include <QRectF>
 
 #include "display/DrawingRenderer.h"
+#include "display/QtScene.h"
 #include "documents/JwwUnit.h"
 #include "tests/conversion/ConversionFixtures.h"
 

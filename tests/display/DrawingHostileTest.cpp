@@ -13,6 +13,7 @@
 #include "common/TestSupport.h"
 #include "display/DisplayFixtures.h"
 #include "display/DrawingImages.h"
+#include "scene/ImageReference.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 
 #include "display/DisplayFixtures.h"
 #include "display/DrawingText.h"
+#include "scene/TextLayout.h"
 
 namespace {
 
@@ -31,11 +32,12 @@ TEST(DrawingRender, EveryStandardPenDrawsInTheFilesColourOnTheFilesBackground) {
     AddLine(D, Pen(K, 1), -100, 80 - K * 10.0, 100, 80 - K * 10.0);
   }
   const QImage I = Render(D);
-  const QColor Background = ColorOfWord(0x402010);
+  const QColor Background = ToQColor(ColorOfWord(0x402010));
   EXPECT_EQ(I.pixelColor(5, 5), Background);
   for (int K = 1; K <= 9; ++K) {
     SCOPED_TRACE(K);
-    for (const double X : {-90.0, 0.0, 90.0}) EXPECT_TRUE(InkNear(I, Px(X, 80 - K * 10.0), ColorOfWord(Pens[K])));
+    for (const double X : {-90.0, 0.0, 90.0})
+      EXPECT_TRUE(InkNear(I, Px(X, 80 - K * 10.0), ToQColor(ColorOfWord(Pens[K]))));
     EXPECT_EQ(I.pixelColor(Px(0, 75 - K * 10.0).toPoint()), Background) << "between the lines";
     EXPECT_EQ(I.pixelColor(Px(120, 80 - K * 10.0).toPoint()), Background) << "beyond the line's end";
   }
@@ -179,14 +181,14 @@ TEST(DrawingRender, SxfLineTypeLeavesGapsAtItsSegmentLengths) {
 }
 
 TEST(DrawingRender, DashPatternsFromTheTables) {
-  EXPECT_EQ(DashOfBits(0x99999999u, 4), QVector<double>({2, 2}));  // 1001: starts at the dash
-  EXPECT_EQ(DashOfBits(0xF24FF24Fu, 16), QVector<double>({1, 2, 1, 2, 8, 2}));
-  EXPECT_EQ(DashOfBits(0x22222222u, 4), QVector<double>({1, 3}));  // 0010: a dot, then the gap
-  EXPECT_TRUE(DashOfBits(0xFFFFFFFFu, 32).isEmpty());
-  EXPECT_TRUE(DashOfBits(0, 32).isEmpty());
-  EXPECT_TRUE(DashOfBits(0x99999999u, 0).isEmpty());
-  EXPECT_TRUE(DashOfSegments(0, {}).isEmpty());
-  EXPECT_EQ(DashOfSegments(2, {6, 1.5}), QVector<double>({6, 1.5}));
+  EXPECT_EQ(DashOfBits(0x99999999u, 4), TDash({2, 2}));  // 1001: starts at the dash
+  EXPECT_EQ(DashOfBits(0xF24FF24Fu, 16), TDash({1, 2, 1, 2, 8, 2}));
+  EXPECT_EQ(DashOfBits(0x22222222u, 4), TDash({1, 3}));  // 0010: a dot, then the gap
+  EXPECT_TRUE(DashOfBits(0xFFFFFFFFu, 32).empty());
+  EXPECT_TRUE(DashOfBits(0, 32).empty());
+  EXPECT_TRUE(DashOfBits(0x99999999u, 0).empty());
+  EXPECT_TRUE(DashOfSegments(0, {}).empty());
+  EXPECT_EQ(DashOfSegments(2, {6, 1.5}), TDash({6, 1.5}));
 }
 
 // ---- Arcs ----
@@ -333,13 +335,74 @@ TEST(DrawingRender, VerticalTextRunsDownwardInsideItsBox) {
   }
 }
 
+// A half-width character of vertical text lies on its side in its half
+// cell, as the drafting program draws it: digits do not run into each other.
+TEST(DrawingRender, VerticalTextLaysHalfWidthCharactersOnTheirSide) {
+  TJwwData D;
+  InitA4(D);
+  TEntJwwMoji& M = AddRecord(D.EntNo, D.EntMoji, kMoji, Pen(2, 1));
+  M.att.sFlg = 0x0020;
+  // Cells along the text: 図 0..12, gap 2, "1" 14..20, gap 1, "8" 21..27.
+  M.start_x = -20, M.start_y = 50, M.end_x = -20, M.end_y = 23, M.degKakudo = -90;
+  M.dSizeX = M.dSizeY = 12, M.dKankaku = 2;
+  M.strFontName = u"ＭＳ ゴシック";
+  M.str = u"図18";
+  ASSERT_DOUBLE_EQ(TextLength(LayoutText(M)), 27);
+  const QImage I = Render(D, TRenderOptions{});
+  const QRect Ink = InkBounds(I, kWhite);
+  const QRectF Box(Px(-20, 50), Px(-8, 23));
+  EXPECT_TRUE(Box.adjusted(-1, -1, 1, 1).contains(Ink))
+      << "ink " << Ink.x() << "," << Ink.y() << " " << Ink.width() << "x" << Ink.height();
+  // Nothing in the gap between the two digits' cells.
+  const QRect Gap = QRectF(Px(-20, 50 - 20.25), Px(-8, 50 - 20.75)).toRect();
+  EXPECT_TRUE(InkBounds(I.copy(Gap), kWhite).isEmpty()) << "the digits overlap";
+  // Each digit stands across most of the column, along at most its cell.
+  for (const double From : {14.0, 21.0}) {
+    SCOPED_TRACE(From);
+    const QRect Cell = QRectF(Px(-20, 50 - From), Px(-8, 50 - From - 6)).toRect();
+    const QRect Digit = InkBounds(I.copy(Cell), kWhite);
+    ASSERT_FALSE(Digit.isEmpty());
+    EXPECT_GT(Digit.width(), 0.5 * 12 * kPxPerMm);
+  }
+}
+
+// A "^" that starts no known code is drawn as written, but the run still
+// ends at the stored end point instead of printing over what follows it.
+TEST(DrawingRender, UnknownCodesKeepTheRunWithinTheStoredEnd) {
+  struct Case {
+    const char16_t* Text;
+    double Stored, Length;
+  };
+  // Full cells 12 wide with gaps of 2, half cells 6 with gaps of 1.
+  for (const Case& C : {Case{u"面積^8", 30, 30}, Case{u"面積^8", 50, 41}, Case{u"面積", 10, 26}}) {
+    SCOPED_TRACE(QString::fromStdU16String(C.Text).toStdString() + " stored " + std::to_string(C.Stored));
+    TEntJwwMoji M;
+    M.start_x = -60, M.start_y = -40, M.end_x = -60 + C.Stored, M.end_y = -40;
+    M.dSizeX = M.dSizeY = 12, M.dKankaku = 2;
+    M.str = C.Text;
+    EXPECT_DOUBLE_EQ(TextLength(LayoutText(M)), C.Length);
+  }
+  TJwwData D;
+  InitA4(D);
+  TEntJwwMoji& M = AddRecord(D.EntNo, D.EntMoji, kMoji, Pen(2, 1));
+  M.start_x = -60, M.start_y = -40, M.end_x = -30, M.end_y = -40;
+  M.dSizeX = M.dSizeY = 12, M.dKankaku = 2;
+  M.strFontName = u"ＭＳ ゴシック";
+  M.str = u"面積^8";
+  const QImage I = Render(D, TRenderOptions{});
+  const QRect Ink = InkBounds(I, kWhite);
+  EXPECT_TRUE(QRectF(Px(-60, -28), Px(-30, -40)).adjusted(-1, -1, 1, 1).contains(Ink))
+      << "ink " << Ink.x() << "," << Ink.y() << " " << Ink.width() << "x" << Ink.height();
+  EXPECT_GT(Ink.width(), 0.85 * 30 * kPxPerMm) << "squeezed, not cut off";
+}
+
 TEST(DrawingRender, LayoutOfCellsAndCodes) {
   TEntJwwMoji M;
   M.dSizeX = 4, M.dSizeY = 4, M.dKankaku = 1;
   M.str = u"a^u2字";
   const std::vector<TGlyphCell> Cells = LayoutText(M);
   ASSERT_EQ(Cells.size(), 3u);
-  EXPECT_EQ(Cells[0].Text, QStringLiteral("a"));
+  EXPECT_EQ(Cells[0].Text, u"a");
   EXPECT_DOUBLE_EQ(Cells[0].Width, 2);
   EXPECT_DOUBLE_EQ(Cells[1].X, 2.5);
   EXPECT_DOUBLE_EQ(Cells[1].Scale, 0.5);
@@ -350,9 +413,9 @@ TEST(DrawingRender, LayoutOfCellsAndCodes) {
   const std::vector<TGlyphCell> Codes = LayoutText(M);
   ASSERT_EQ(Codes.size(), 4u);
   EXPECT_TRUE(Codes[0].Bold);
-  EXPECT_EQ(Codes[1].Text, QStringLiteral("AB")) << "overlaid in one cell";
+  EXPECT_EQ(Codes[1].Text, u"AB") << "overlaid in one cell";
   EXPECT_FALSE(Codes[1].Bold);
-  EXPECT_EQ(Codes[2].Text + Codes[3].Text, QStringLiteral("^z")) << "unknown codes shown as written";
+  EXPECT_EQ(Codes[2].Text + Codes[3].Text, u"^z") << "unknown codes shown as written";
 }
 
 TEST(DrawingRender, FontsOfTheDrawingsMapToTheDebianCjkFaces) {
@@ -370,7 +433,7 @@ TEST(DrawingRender, SettingsTextsAreNotDrawn) {
   M.start_y = M.end_y = -1000, M.dSizeX = M.dSizeY = 3, M.str = u"View_Direct2d = 1";
   const TDrawingRenderer R(D, NoSmoothing());
   EXPECT_FALSE(R.Extents());
-  EXPECT_EQ(R.FitRect(), SheetRect(4));
+  EXPECT_EQ(R.FitRect(), ToQRect(SheetRect(4)));
 }
 
 // ---- Dimensions ----
@@ -465,7 +528,7 @@ TEST(DrawingRender, FitsTheSheetOrTheExtentsOfWhatLeavesIt) {
   TJwwData D;
   InitA4(D);
   AddLine(D, Pen(2, 1), -100, 0, 100, 0);
-  EXPECT_EQ(TDrawingRenderer(D, {}).FitRect(), SheetRect(4));
+  EXPECT_EQ(TDrawingRenderer(D, {}).FitRect(), ToQRect(SheetRect(4)));
   AddLine(D, Pen(2, 1), 0, 0, 400, 300);
   const QRectF Fit = TDrawingRenderer(D, {}).FitRect();
   EXPECT_TRUE(Fit.contains(QRectF(-100, 0, 500, 300)));

@@ -1,4 +1,4 @@
-# Checks that the layers support <- documents <- conversion <- cli, ui only
+# Checks that the layers support <- documents <- conversion <- scene <- cli, ui only
 # reach downward. Run as cmake -P with
 #   -DSOURCE_DIR=<root>: no file of a layer includes a header of a layer
 #     above it, nor reaches out of its folder with "..", nor a header of one
@@ -9,7 +9,7 @@
 # Every violation is printed; the script fails when there is one.
 cmake_minimum_required(VERSION 3.25)
 
-set(Layers support documents conversion)
+set(Layers support documents conversion scene)
 set(Tops cli ui display export report web)
 # Headers that some C libraries of the core's platforms lack.
 set(PlatformOnly iconv.h)
@@ -26,7 +26,9 @@ function(layers_above Index Result)
 endfunction()
 
 function(check_includes Root)
-  foreach(Index RANGE 2)
+  list(LENGTH Layers Count)
+  math(EXPR Last "${Count} - 1")
+  foreach(Index RANGE ${Last})
     list(GET Layers ${Index} Layer)
     layers_above(${Index} Above)
     file(GLOB Files ${Root}/${Layer}/*.h ${Root}/${Layer}/*.cpp)
@@ -55,7 +57,9 @@ function(check_links File)
       set(Deps_${CMAKE_MATCH_1} ${Deps})
     endif()
   endforeach()
-  foreach(Index RANGE 2)
+  list(LENGTH Layers Count)
+  math(EXPR Last "${Count} - 1")
+  foreach(Index RANGE ${Last})
     list(GET Layers ${Index} Layer)
     layers_above(${Index} Above)
     # Everything the layer links, through every library on the way.

@@ -1,4 +1,4 @@
-# The layering support <- documents <- conversion <- cli, ui: the sources
+# The layering support <- documents <- conversion <- scene <- cli, ui: the sources
 # include only downward (and no header of one C library only), the libraries link only downward, and an upward
 # include does not compile with a layer's include path. Each check is also
 # shown a fault (tests/layers/upward) that it must report.
@@ -7,7 +7,7 @@ set(LAYERS_FAULTS ${CMAKE_CURRENT_SOURCE_DIR}/layers/upward)
 
 set(LAYERS_LINKS ${CMAKE_BINARY_DIR}/layers/links.txt)
 set(LAYERS_LINK_LINES)
-foreach(Layer support documents conversion)
+foreach(Layer support documents conversion scene)
   string(APPEND LAYERS_LINK_LINES
          "${Layer}=$<JOIN:$<TARGET_PROPERTY:${Layer},LINK_LIBRARIES>;$<TARGET_PROPERTY:${Layer},INTERFACE_LINK_LIBRARIES>,$<COMMA>>\n")
 endforeach()

@@ -11,9 +11,9 @@
 
 #include "UiTestSupport.h"
 #include "conversion/SettingsFile.h"
-#include "display/DrawingStyle.h"
 #include "documents/JwwFixture.h"
 #include "documents/JwwUnit.h"
+#include "scene/DrawingStyle.h"
 #include "ui/FileListView.h"
 #include "ui/PreviewPane.h"
 #include "ui/QtText.h"

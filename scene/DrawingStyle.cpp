@@ -1,4 +1,4 @@
-#include "display/DrawingStyle.h"
+#include "scene/DrawingStyle.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,25 +33,25 @@ constexpr TBitType kUsualTypes[12] = {{0x99999999, 4, 10},  {0xC3C3C3C3, 8, 10},
                                       {0xFFF24FFF, 32, 20}, {0xFFFE7FFF, 32, 20}, {0xFFFE7FFF, 32, 40}};
 // The SXF standard line types 1..15 as dash and gap lengths in mm, for files
 // that carry no SXF table (values of real drawings' tables).
-const QVector<double> kSxfStandardDash[16] = {{},
-                                              {},
-                                              {6, 1.5},
-                                              {6, 6},
-                                              {12, 1.5, 0.25, 1.5},
-                                              {12, 1.5, 0.25, 1.5, 0.25, 1.5},
-                                              {12, 1.5, 0.25, 1.5, 0.25, 1.5, 0.25, 1.5},
-                                              {0.25, 1.5},
-                                              {12, 1.5, 3.5, 1.5},
-                                              {12, 1.5, 3.5, 1.5, 3.5, 1.5},
-                                              {6, 1.5, 0.25, 1.5},
-                                              {6, 1.5, 6, 1.5, 0.25, 1.5},
-                                              {6, 1.5, 0.25, 1.5, 0.25, 1.5},
-                                              {6, 1.5, 6, 1.5, 0.25, 1.5, 0.25, 1.5},
-                                              {6, 1.5, 0.25, 1.5, 0.25, 1.5, 0.25, 1.5},
-                                              {6, 1.5, 6, 1.5, 0.25, 1.5, 0.25, 1.5, 0.25, 1.5}};
+const TDash kSxfStandardDash[16] = {{},
+                                    {},
+                                    {6, 1.5},
+                                    {6, 6},
+                                    {12, 1.5, 0.25, 1.5},
+                                    {12, 1.5, 0.25, 1.5, 0.25, 1.5},
+                                    {12, 1.5, 0.25, 1.5, 0.25, 1.5, 0.25, 1.5},
+                                    {0.25, 1.5},
+                                    {12, 1.5, 3.5, 1.5},
+                                    {12, 1.5, 3.5, 1.5, 3.5, 1.5},
+                                    {6, 1.5, 0.25, 1.5},
+                                    {6, 1.5, 6, 1.5, 0.25, 1.5},
+                                    {6, 1.5, 0.25, 1.5, 0.25, 1.5},
+                                    {6, 1.5, 6, 1.5, 0.25, 1.5, 0.25, 1.5},
+                                    {6, 1.5, 0.25, 1.5, 0.25, 1.5, 0.25, 1.5},
+                                    {6, 1.5, 6, 1.5, 0.25, 1.5, 0.25, 1.5, 0.25, 1.5}};
 
 // One bit of a pattern on paper: the printer pitch / 32 mm.
-QVector<double> BitsToMm(QVector<double> Dash, std::int32_t Pitch) {
+TDash BitsToMm(TDash Dash, std::int32_t Pitch) {
   const double Bit = std::clamp(Pitch > 0 ? Pitch : 10, 1, 1000) / 32.0;
   for (double& D : Dash) D *= Bit;
   return Dash;
@@ -66,7 +66,7 @@ std::uint32_t Word(std::int32_t W) { return static_cast<std::uint32_t>(W) & 0xFF
 
 }  // namespace
 
-QSizeF PaperSize(std::int32_t Zumen) {
+TSize PaperSize(std::int32_t Zumen) {
   switch (Zumen) {
     case 0: return {1189, 841};
     case 1: return {841, 594};
@@ -83,17 +83,18 @@ QSizeF PaperSize(std::int32_t Zumen) {
   }
 }
 
-QRectF SheetRect(std::int32_t Zumen) {
-  const QSizeF S = PaperSize(Zumen);
-  return {-S.width() / 2, -S.height() / 2, S.width(), S.height()};
+TBox SheetRect(std::int32_t Zumen) {
+  const TSize S = PaperSize(Zumen);
+  return {-S.Width / 2, -S.Height / 2, S.Width / 2, S.Height / 2};
 }
 
-QColor ColorOfWord(std::int32_t W) {
+TRgb ColorOfWord(std::int32_t W) {
   const std::uint32_t V = Word(W);
-  return QColor(static_cast<int>(V & 0xFF), static_cast<int>((V >> 8) & 0xFF), static_cast<int>((V >> 16) & 0xFF));
+  return {static_cast<std::uint8_t>(V & 0xFF), static_cast<std::uint8_t>((V >> 8) & 0xFF),
+          static_cast<std::uint8_t>((V >> 16) & 0xFF)};
 }
 
-QVector<double> DashOfBits(std::uint32_t Pattern, std::int32_t Bits) {
+TDash DashOfBits(std::uint32_t Pattern, std::int32_t Bits) {
   if (Bits <= 1 || Bits > 32) return {};
   std::vector<bool> Ink(static_cast<std::size_t>(Bits));
   for (int I = 0; I < Bits; ++I) Ink[static_cast<std::size_t>(I)] = (Pattern >> (31 - I)) & 1u;
@@ -102,34 +103,34 @@ QVector<double> DashOfBits(std::uint32_t Pattern, std::int32_t Bits) {
   // Start at the beginning of a dash so that every line begins with ink.
   int Start = 0;
   while (!(Ink[static_cast<std::size_t>(Start)] && !Ink[static_cast<std::size_t>((Start + Bits - 1) % Bits)])) ++Start;
-  QVector<double> Dash;
+  TDash Dash;
   bool Current = true;
   double Run = 0;
   for (int I = 0; I < Bits; ++I) {
     const bool B = Ink[static_cast<std::size_t>((Start + I) % Bits)];
     if (B != Current) {
-      Dash.append(Run);
+      Dash.push_back(Run);
       Run = 0;
       Current = B;
     }
     ++Run;
   }
-  Dash.append(Run);
+  Dash.push_back(Run);
   return Dash;
 }
 
-QVector<double> DashOfSegments(std::int32_t Count, const std::array<double, 10>& Pitches) {
+TDash DashOfSegments(std::int32_t Count, const std::array<double, 10>& Pitches) {
   if (Count < 2 || Count > 10) return {};
-  QVector<double> Dash;
+  TDash Dash;
   double Ink = 0, Total = 0;
   for (int I = 0; I < Count; ++I) {
     const double P = Pitches[static_cast<std::size_t>(I)];
     if (!IsFiniteNonNegative(P) || P > 1000) return {};
-    Dash.append(P);
+    Dash.push_back(P);
     Total += P;
     if (I % 2 == 0) Ink += P;
   }
-  if (Count % 2 == 1) Dash.append(0);  // a pattern ends with a gap
+  if (Count % 2 == 1) Dash.push_back(0);  // a pattern ends with a gap
   if (Ink <= 0 || Ink >= Total) return {};
   return Dash;
 }
@@ -147,7 +148,7 @@ void TDrawingStyle::SetUsualTables() {
     PointRadius_[K] = 0.5;
   }
   for (int K = 0; K <= 256; ++K) {
-    const QColor C = ColorOfWord(static_cast<std::int32_t>(K >= 1 && K <= 16 ? kSxfStandard[K] : kSxfUnused));
+    const TRgb C = ColorOfWord(static_cast<std::int32_t>(K >= 1 && K <= 16 ? kSxfStandard[K] : kSxfUnused));
     Screen_[kSxfBase + K] = Printer_[kSxfBase + K] = C;
     ScreenWidthPx_[kSxfBase + K] = 1;
     PrinterWidthMm_[kSxfBase + K] = kSxfStandardWidthMm;
@@ -234,8 +235,8 @@ void TDrawingStyle::SetLineTypes(const TJwwData& Doc) {
   }
 }
 
-QColor TDrawingStyle::Background(TColorScheme Scheme) const {
-  return Scheme == TColorScheme::Screen ? Screen_[0] : QColor(Qt::white);
+TRgb TDrawingStyle::Background(TColorScheme Scheme) const {
+  return Scheme == TColorScheme::Screen ? Screen_[0] : kWhite;
 }
 
 bool TDrawingStyle::Visible(const TEntJwwAttr& A) const {
@@ -251,8 +252,8 @@ int TDrawingStyle::ColorIndex(std::int32_t Color) const {
   return SxfFallbackColor >= 1 && SxfFallbackColor <= 9 ? SxfFallbackColor : 1;
 }
 
-QColor TDrawingStyle::PenColor(std::int32_t Color, TColorScheme Scheme) const {
-  if (Scheme == TColorScheme::Black) return Qt::black;
+TRgb TDrawingStyle::PenColor(std::int32_t Color, TColorScheme Scheme) const {
+  if (Scheme == TColorScheme::Black) return kBlack;
   const int I = ColorIndex(Color);
   return Scheme == TColorScheme::Screen ? Screen_[static_cast<std::size_t>(I)] : Printer_[static_cast<std::size_t>(I)];
 }
@@ -274,8 +275,8 @@ TPenLook TDrawingStyle::Pen(const TEntJwwAttr& A, TColorScheme Scheme, bool Prin
   return P;
 }
 
-const QVector<double>& TDrawingStyle::Dash(std::int32_t Ltype) const {
-  static const QVector<double> kSolid;
+const TDash& TDrawingStyle::Dash(std::int32_t Ltype) const {
+  static const TDash kSolid;
   if (Ltype < 0 || Ltype >= static_cast<std::int32_t>(Dash_.size())) return kSolid;
   return Dash_[static_cast<std::size_t>(Ltype)];
 }

@@ -1,4 +1,4 @@
-#include "display/DrawingGeometry.h"
+#include "scene/SceneGeometry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,11 +23,21 @@ bool TAffine::Finite() const {
          std::isfinite(F);
 }
 
-TAffine FitMap(const QRectF& World, const QRectF& Target) {
-  const double W = std::max(World.width(), 1e-9), H = std::max(World.height(), 1e-9);
-  const double S = std::min(Target.width() / W, Target.height() / H);
-  const QPointF C = World.center(), T = Target.center();
-  return {S, 0, 0, -S, T.x() - S * C.x(), T.y() + S * C.y()};
+TBox BoundsOf(const std::vector<TPoint>& Points) {
+  if (Points.empty()) return {};
+  TBox B{Points[0].X, Points[0].Y, Points[0].X, Points[0].Y};
+  for (const TPoint& P : Points) {
+    B.X0 = std::min(B.X0, P.X), B.X1 = std::max(B.X1, P.X);
+    B.Y0 = std::min(B.Y0, P.Y), B.Y1 = std::max(B.Y1, P.Y);
+  }
+  return B;
+}
+
+TAffine FitMap(const TBox& World, const TBox& Target) {
+  const double W = std::max(World.Width(), 1e-9), H = std::max(World.Height(), 1e-9);
+  const double S = std::min(Target.Width() / W, Target.Height() / H);
+  const TPoint C = World.Center(), T = Target.Center();
+  return {S, 0, 0, -S, T.X - S * C.X, T.Y + S * C.Y};
 }
 
 TAffine Placement(double X, double Y, double Angle, double ScaleX, double ScaleY) {
@@ -35,12 +45,12 @@ TAffine Placement(double X, double Y, double Angle, double ScaleX, double ScaleY
   return {Cos * ScaleX, -Sin * ScaleY, Sin * ScaleX, Cos * ScaleY, X, Y};
 }
 
-std::optional<QLineF> ClipLineSlow(QPointF P, QPointF Q, const QRectF& R) {
+std::optional<TSegment> ClipLineSlow(TPoint P, TPoint Q, const TBox& R) {
   // Liang-Barsky.
   double T0 = 0, T1 = 1;
-  const double Dx = Q.x() - P.x(), Dy = Q.y() - P.y();
+  const double Dx = Q.X - P.X, Dy = Q.Y - P.Y;
   const double Pk[4] = {-Dx, Dx, -Dy, Dy};
-  const double Qk[4] = {P.x() - R.left(), R.right() - P.x(), P.y() - R.top(), R.bottom() - P.y()};
+  const double Qk[4] = {P.X - R.X0, R.X1 - P.X, P.Y - R.Y0, R.Y1 - P.Y};
   for (int K = 0; K < 4; ++K) {
     if (Pk[K] == 0) {
       if (Qk[K] < 0) return std::nullopt;
@@ -51,60 +61,60 @@ std::optional<QLineF> ClipLineSlow(QPointF P, QPointF Q, const QRectF& R) {
     else T1 = std::min(T1, T);
     if (T0 > T1) return std::nullopt;
   }
-  return QLineF(P.x() + T0 * Dx, P.y() + T0 * Dy, P.x() + T1 * Dx, P.y() + T1 * Dy);
+  return TSegment{{P.X + T0 * Dx, P.Y + T0 * Dy}, {P.X + T1 * Dx, P.Y + T1 * Dy}};
 }
 
-std::vector<QPolygonF> ClipPolyline(const QPolygonF& Points, const QRectF& Rect) {
-  std::vector<QPolygonF> Runs;
-  QPolygonF Run;
-  for (qsizetype I = 1; I < Points.size(); ++I) {
-    const std::optional<QLineF> L = ClipLine(Points[I - 1], Points[I], Rect);
+std::vector<TPolyline> ClipPolyline(const TPolyline& Points, const TBox& Box) {
+  std::vector<TPolyline> Runs;
+  TPolyline Run;
+  for (std::size_t I = 1; I < Points.size(); ++I) {
+    const std::optional<TSegment> L = ClipLine(Points[I - 1], Points[I], Box);
     if (!L) {
       if (Run.size() > 1) Runs.push_back(Run);
       Run.clear();
       continue;
     }
-    if (Run.isEmpty() || Run.back() != L->p1()) {
+    if (Run.empty() || Run.back() != L->P) {
       if (Run.size() > 1) Runs.push_back(Run);
       Run.clear();
-      Run.append(L->p1());
+      Run.push_back(L->P);
     }
-    Run.append(L->p2());
+    Run.push_back(L->Q);
   }
   if (Run.size() > 1) Runs.push_back(Run);
   return Runs;
 }
 
-QRectF MappedBounds(const TAffine& M, const QRectF& R) {
-  const QPointF P[4] = {M(R.topLeft()), M(R.topRight()), M(R.bottomLeft()), M(R.bottomRight())};
-  double X0 = P[0].x(), X1 = X0, Y0 = P[0].y(), Y1 = Y0;
-  for (const QPointF& Q : P) {
-    X0 = std::min(X0, Q.x());
-    X1 = std::max(X1, Q.x());
-    Y0 = std::min(Y0, Q.y());
-    Y1 = std::max(Y1, Q.y());
+TBox MappedBounds(const TAffine& M, const TBox& R) {
+  const TPoint P[4] = {M(R.X0, R.Y0), M(R.X1, R.Y0), M(R.X0, R.Y1), M(R.X1, R.Y1)};
+  TBox B{P[0].X, P[0].Y, P[0].X, P[0].Y};
+  for (const TPoint& Q : P) {
+    B.X0 = std::min(B.X0, Q.X);
+    B.X1 = std::max(B.X1, Q.X);
+    B.Y0 = std::min(B.Y0, Q.Y);
+    B.Y1 = std::max(B.Y1, Q.Y);
   }
-  return {X0, Y0, X1 - X0, Y1 - Y0};
+  return B;
 }
 
-QPointF TArc::At(double Theta) const {
+TPoint TArc::At(double Theta) const {
   const double X = R * std::cos(Theta), Y = R * Flat * std::sin(Theta);
   const double Cos = std::cos(Tilt), Sin = std::sin(Tilt);
   return {Cx + Cos * X - Sin * Y, Cy + Sin * X + Cos * Y};
 }
 
-QRectF TArc::EllipseBounds() const {
+TBox TArc::EllipseBounds() const {
   const double Reach = std::abs(R) * std::max(1.0, std::abs(Flat));
-  return {Cx - Reach, Cy - Reach, 2 * Reach, 2 * Reach};
+  return {Cx - Reach, Cy - Reach, Cx + Reach, Cy + Reach};
 }
 
-std::vector<QPointF> ArcExtremes(const TArc& A) {
+std::vector<TPoint> ArcExtremes(const TArc& A) {
   double Start = A.Start, Sweep = std::clamp(A.Sweep, -kTwoPi, kTwoPi);
   if (Sweep < 0) {
     Start += Sweep;
     Sweep = -Sweep;
   }
-  std::vector<QPointF> Points{A.At(Start), A.At(Start + Sweep)};
+  std::vector<TPoint> Points{A.At(Start), A.At(Start + Sweep)};
   // x turns where -r cos(t) sin(th) - r f sin(t) cos(th) = 0, y where
   // -r sin(t) sin(th) + r f cos(t) cos(th) = 0 (t the tilt), and half a turn on.
   const double Ct = std::cos(A.Tilt), St = std::sin(A.Tilt);
@@ -123,7 +133,7 @@ namespace {
 // the centre, in the ellipse's own unflattened coordinates; nullopt when the
 // centre lies inside it (every angle can be visible) or the ellipse cannot
 // reach it.
-std::optional<std::pair<double, double>> VisibleAngles(const TArc& Arc, const TAffine& Map, const QRectF& Clip) {
+std::optional<std::pair<double, double>> VisibleAngles(const TArc& Arc, const TAffine& Map, const TBox& Clip) {
   // Device -> the ellipse's circle coordinates.
   const TAffine Local = Map * Placement(Arc.Cx, Arc.Cy, Arc.Tilt, 1, Arc.Flat);
   const double Det = Local.A * Local.D - Local.B * Local.C;
@@ -134,23 +144,22 @@ std::optional<std::pair<double, double>> VisibleAngles(const TArc& Arc, const TA
                     Local.A / Det,
                     (Local.B * Local.F - Local.D * Local.E) / Det,
                     (Local.C * Local.E - Local.A * Local.F) / Det};
-  const QPointF Corner[4] = {Inv(Clip.topLeft()), Inv(Clip.topRight()), Inv(Clip.bottomRight()),
-                             Inv(Clip.bottomLeft())};
-  const QPointF Mid = Inv(Clip.center());
-  double Near = std::hypot(Mid.x(), Mid.y()), Far = 0;
-  for (const QPointF& C : Corner) Far = std::max(Far, std::hypot(C.x(), C.y()));
+  const TPoint Corner[4] = {Inv(Clip.X0, Clip.Y0), Inv(Clip.X1, Clip.Y0), Inv(Clip.X1, Clip.Y1), Inv(Clip.X0, Clip.Y1)};
+  const TPoint Mid = Inv(Clip.Center());
+  double Near = std::hypot(Mid.X, Mid.Y), Far = 0;
+  for (const TPoint& C : Corner) Far = std::max(Far, std::hypot(C.X, C.Y));
   // The rectangle spans at most this much around its middle: beyond, no
   // angle can meet it.
-  const double Half = std::max(std::hypot(Corner[0].x() - Corner[2].x(), Corner[0].y() - Corner[2].y()),
-                               std::hypot(Corner[1].x() - Corner[3].x(), Corner[1].y() - Corner[3].y())) /
+  const double Half = std::max(std::hypot(Corner[0].X - Corner[2].X, Corner[0].Y - Corner[2].Y),
+                               std::hypot(Corner[1].X - Corner[3].X, Corner[1].Y - Corner[3].Y)) /
                       2;
   if (Near <= Half * 1.5) return std::nullopt;
   const double R = std::abs(Arc.R);
   if (R < Near - Half || R > Far) return std::pair{0.0, -1.0};
-  const double Base = std::atan2(Mid.y(), Mid.x());
+  const double Base = std::atan2(Mid.Y, Mid.X);
   double Lo = 0, Hi = 0;
-  for (const QPointF& C : Corner) {
-    double A = std::atan2(C.y(), C.x()) - Base;
+  for (const TPoint& C : Corner) {
+    double A = std::atan2(C.Y, C.X) - Base;
     A = std::remainder(A, kTwoPi);
     Lo = std::min(Lo, A);
     Hi = std::max(Hi, A);
@@ -160,7 +169,7 @@ std::optional<std::pair<double, double>> VisibleAngles(const TArc& Arc, const TA
 
 }  // namespace
 
-QPolygonF ArcPoints(const TArc& Arc, const TAffine& Map, const QRectF& Clip) {
+TPolyline ArcPoints(const TArc& Arc, const TAffine& Map, const std::optional<TBox>& Clip) {
   double Start = Arc.Start, Sweep = std::clamp(Arc.Sweep, -kTwoPi, kTwoPi);
   if (Sweep < 0) {
     Start += Sweep;
@@ -168,7 +177,7 @@ QPolygonF ArcPoints(const TArc& Arc, const TAffine& Map, const QRectF& Clip) {
   }
   const double DeviceR = std::abs(Arc.R) * std::max(1.0, std::abs(Arc.Flat)) * Map.Stretch();
   if (!std::isfinite(DeviceR) || Sweep == 0) return {};
-  if (const auto Seen = Clip.isEmpty() ? std::nullopt : VisibleAngles(Arc, Map, Clip)) {
+  if (const auto Seen = Clip ? VisibleAngles(Arc, Map, *Clip) : std::nullopt) {
     if (Seen->second < Seen->first) return {};
     // Keep the part of [Start, Start + Sweep] that falls in the seen range
     // (taken modulo a full turn).
@@ -193,8 +202,8 @@ QPolygonF ArcPoints(const TArc& Arc, const TAffine& Map, const QRectF& Clip) {
   // Chords within a quarter pixel of the curve.
   const double Step = DeviceR > 1 ? 2 * std::acos(std::max(0.0, 1 - 0.25 / DeviceR)) : kTwoPi / 8;
   const int N = std::clamp(static_cast<int>(std::ceil(Sweep / std::max(Step, 1e-9))), 2, kMaxArcSegments);
-  QPolygonF Points;
-  Points.reserve(N + 1);
-  for (int I = 0; I <= N; ++I) Points.append(Map(Arc.At(Start + Sweep * I / N)));
+  TPolyline Points;
+  Points.reserve(static_cast<std::size_t>(N) + 1);
+  for (int I = 0; I <= N; ++I) Points.push_back(Map(Arc.At(Start + Sweep * I / N)));
   return Points;
 }

@@ -4,13 +4,12 @@
 // (a JWS figure has none and takes the usual defaults).
 #pragma once
 
-#include <QColor>
-#include <QRectF>
-#include <QVector>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "documents/jwwtype.h"
+#include "scene/SceneGeometry.h"
 
 class TJwwData;
 class TJwsData;
@@ -22,28 +21,37 @@ enum class TColorScheme {
 };
 
 // Paper of a sheet size code, landscape, in millimetres; A3 for unknown codes.
-QSizeF PaperSize(std::int32_t Zumen);
+TSize PaperSize(std::int32_t Zumen);
 // The sheet in paper millimetres: centred on the origin, y up.
-QRectF SheetRect(std::int32_t Zumen);
+TBox SheetRect(std::int32_t Zumen);
+
+struct TRgb {
+  std::uint8_t R = 0, G = 0, B = 0;
+  bool operator==(const TRgb&) const = default;
+};
+inline constexpr TRgb kWhite{255, 255, 255}, kBlack{0, 0, 0};
 
 // A colour word of the tables: 0x00BBGGRR.
-QColor ColorOfWord(std::int32_t Word);
+TRgb ColorOfWord(std::int32_t Word);
+
+// Dash and gap lengths, starting with a dash; empty for a solid line.
+using TDash = std::vector<double>;
 
 // A line-type bit pattern as dash and gap lengths in pattern bits, starting
 // with a dash: bits read from bit 31 down, the first Bits of them repeating.
 // Empty for a solid line (all ink, no ink, or no usable length).
-QVector<double> DashOfBits(std::uint32_t Pattern, std::int32_t Bits);
+TDash DashOfBits(std::uint32_t Pattern, std::int32_t Bits);
 // SXF segments (dash, gap, ...) in millimetres; empty for solid.
-QVector<double> DashOfSegments(std::int32_t Count, const std::array<double, 10>& Pitches);
+TDash DashOfSegments(std::int32_t Count, const std::array<double, 10>& Pitches);
 
 // One pen as drawn: colour, width and dash pattern in paper millimetres.
 struct TPenLook {
-  QColor Color;
+  TRgb Color;
   // Width: in device pixels when Pixels is set (screen widths), otherwise in
   // paper millimetres.
   double Width = 0;
   bool Pixels = true;
-  const QVector<double>* DashMm = nullptr;  // empty or null: solid
+  const TDash* DashMm = nullptr;  // empty or null: solid
 };
 
 class TDrawingStyle {
@@ -53,8 +61,8 @@ class TDrawingStyle {
 
   // The rectangle the sheet occupies (paper millimetres); empty for a figure,
   // which has no sheet.
-  QRectF Sheet() const { return Sheet_; }
-  QColor Background(TColorScheme Scheme) const;
+  TBox Sheet() const { return Sheet_; }
+  TRgb Background(TColorScheme Scheme) const;
 
   // False when the entity's layer or layer group is hidden.
   bool Visible(const TEntJwwAttr& A) const;
@@ -62,12 +70,12 @@ class TDrawingStyle {
   // The colour of a colour number (1..9, 101..356; solids also 10 with their
   // own colour word). Invalid numbers take the fallback pen, as a save would
   // write them.
-  QColor PenColor(std::int32_t Color, TColorScheme Scheme) const;
+  TRgb PenColor(std::int32_t Color, TColorScheme Scheme) const;
   // The width of an entity: its own 1/100 mm width when set, otherwise its
   // pen's width, as the screen shows it (pixels) or as printed (mm).
   TPenLook Pen(const TEntJwwAttr& A, TColorScheme Scheme, bool PrinterWidths) const;
   // The dash pattern of a line type, in paper millimetres; empty for solid.
-  const QVector<double>& Dash(std::int32_t Ltype) const;
+  const TDash& Dash(std::int32_t Ltype) const;
   // The table index of a colour number (invalid numbers take the fallback
   // pen's), below kColors.
   int ColorIndex(std::int32_t Color) const;
@@ -85,11 +93,11 @@ class TDrawingStyle {
   void SetUsualTables();
   void SetLineTypes(const TJwwData& Doc);
 
-  QRectF Sheet_;
-  std::array<QColor, kColors> Screen_{}, Printer_{};
+  TBox Sheet_;
+  std::array<TRgb, kColors> Screen_{}, Printer_{};
   std::array<double, kColors> ScreenWidthPx_{}, PrinterWidthMm_{}, PointRadius_{};
   std::array<bool, 256> LayerShown_{};
-  std::array<QVector<double>, 63> Dash_{};  // by line type number
+  std::array<TDash, 63> Dash_{};  // by line type number
   bool DrawGamenTen_ = false, DrawPrtTen_ = false, ImagesFirst_ = false;
   bool WidthsInMm_ = false;  // the line-width mode: every pen width is 1/100 mm
   int TextBackground_ = 0;
