@@ -54,6 +54,15 @@ void BM_Load(benchmark::State& State) {
     if (!D.FileIn(FromPath(F.Drawing))) State.SkipWithError("load failed");
 }
 
+// The scene alone: the walk over the records that the picture starts with.
+void BM_Scene(benchmark::State& State) {
+  Fixture& F = TheFixture();
+  for (auto _ : State) {
+    const TScene S(*F.Doc, {});
+    benchmark::DoNotOptimize(S.Items().data());
+  }
+}
+
 void BM_Render(benchmark::State& State) {
   Fixture& F = TheFixture();
   for (auto _ : State) {
@@ -108,6 +117,7 @@ int Once(const char* In, bool Picture) {
 }  // namespace
 
 BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Scene)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Render)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderPng)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderCorpus)->Unit(benchmark::kMillisecond);

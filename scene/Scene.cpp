@@ -1,13 +1,16 @@
 #include "scene/Scene.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <type_traits>
 #include <unordered_map>
 
 #include "documents/JwBody.h"
 #include "documents/JwsUnit.h"
 #include "documents/JwwUnit.h"
 #include "scene/ImageReference.h"
+#include "scene/RecordShapes.h"
 #include "scene/TextLayout.h"
 
 namespace {
@@ -21,7 +24,6 @@ constexpr double kExtentLimit = 1e7;
 constexpr double kFitMargin = 0.02;
 constexpr double kPointPx = 2;
 constexpr std::uint16_t kOwnSolidColor = 10;
-constexpr std::uint8_t kArcSolid = 101;
 
 // Grows a box to hold points, ignoring values beyond the limit.
 class TBounds {
@@ -46,35 +48,50 @@ class TBounds {
   double X0_ = INFINITY, X1_ = -INFINITY, Y0_ = INFINITY, Y1_ = -INFINITY;
 };
 
-TArc ArcOf(const TEntJwwEnko& E) {
-  const double Sweep = E.bZenEnFlg ? 2 * M_PI : E.radEnkoKaku;
-  return {E.start_x, E.start_y, E.dHankei, E.dHenpeiRitsu, E.radKatamukiKaku, E.radKaishiKaku, Sweep};
-}
+// Pen numbers by key, open addressed: a drawing can hold tens of thousands
+// of pens, and every entity looks its own up.
+class TPenTable {
+ public:
+  // The number of Key; Make gives one to a key not seen before.
+  template <class TMake>
+  std::uint32_t Find(std::uint64_t Key, TMake&& Make) {
+    if (2 * (Count_ + 1) > Slots_.size()) Grow();
+    for (std::size_t I = Home(Key);; I = (I + 1) & (Slots_.size() - 1)) {
+      TSlot& Slot = Slots_[I];
+      if (Slot.Pen == kNone) {
+        ++Count_;
+        Slot = {Key, Make()};
+        return Slot.Pen;
+      }
+      if (Slot.Key == Key) return Slot.Pen;
+    }
+  }
 
-// Arc solids keep their arc in the corner fields.
-TArc ArcOf(const TEntJwwSolid& S) {
-  return {S.start_x, S.start_y, S.end_x, S.end_y, S.DPoint2_x, S.DPoint2_y, S.DPoint3_x};
-}
+ private:
+  static constexpr std::uint32_t kNone = ~0u;
+  struct TSlot {
+    std::uint64_t Key = 0;
+    std::uint32_t Pen = kNone;
+  };
 
-bool SaneArc(const TArc& A) { return Sane(A.Cx, A.Cy, A.R, A.Flat, A.Tilt, A.Start, A.Sweep); }
+  std::size_t Home(std::uint64_t Key) const {
+    return static_cast<std::size_t>((Key * 0x9E3779B97F4A7C15ull) >> 32) & (Slots_.size() - 1);
+  }
 
-// The box a text takes (or the image it places) in its own coordinates
-// (TextPaperFrame): along the baseline by the stored end point, upwards by
-// its height.
-TBox TextRect(const TEntJwwMoji& M) {
-  if (M.str.starts_with(kImagePrefix))
-    if (const auto Ref = ParseImageReference(M.str); Ref && Ref->Width > 0) return {0, -Ref->Height, Ref->Width, 0};
-  const double H = std::abs(M.dSizeY);
-  return {0, -H, std::hypot(M.end_x - M.start_x, M.end_y - M.start_y), 0};
-}
+  void Grow() {
+    std::vector<TSlot> Old(Slots_.size() * 2);
+    Old.swap(Slots_);
+    for (const TSlot& Slot : Old) {
+      if (Slot.Pen == kNone) continue;
+      std::size_t I = Home(Slot.Key);
+      while (Slots_[I].Pen != kNone) I = (I + 1) & (Slots_.size() - 1);
+      Slots_[I] = Slot;
+    }
+  }
 
-bool SaneText(const TEntJwwMoji& M) {
-  return !IsSettingsText(M) && Sane(M.start_x, M.start_y, M.end_x, M.end_y, M.degKakudo, M.dSizeY);
-}
-
-double LargestCorner(const TBox& B) {
-  return std::max({std::abs(B.X0), std::abs(B.X1), std::abs(B.Y0), std::abs(B.Y1)});
-}
+  std::vector<TSlot> Slots_ = std::vector<TSlot>(256);
+  std::size_t Count_ = 0;
+};
 
 }  // namespace
 
@@ -84,12 +101,18 @@ class TSceneBuilder {
  public:
   explicit TSceneBuilder(TScene& S) : S_(S), Style_(S.Style_), O_(S.Options_) {
     const std::vector<TEntJwwBlockDef>& Defs = S.Body_.EntBlockDef;
-    for (std::size_t I = 0; I < Defs.size(); ++I) BlockOfNumber_.try_emplace(Defs[I].nNumber, I);
+    for (std::size_t I = 0; I < Defs.size(); ++I)
+      S_.BlockOfNumber_.try_emplace(Defs[I].nNumber, static_cast<std::uint32_t>(I));
     S_.Blocks_.resize(Defs.size());
     BlockState_.assign(Defs.size(), kNotYet);
   }
 
-  void Run() { S_.Extents_ = Walk(S_.Body_.Entities(), true, S_.Items_, 0); }
+  void Run() {
+    const ConstEntityLists L = S_.Body_.Entities();
+    // Dimensions draw up to seven parts.
+    S_.Items_.reserve(L.no.size() + 6 * L.sunpo.size());
+    S_.Extents_ = Walk(L, true, S_.Items_, 0);
+  }
 
  private:
   enum TBlockState : char { kNotYet, kInProgress, kDone };
@@ -131,33 +154,50 @@ class TSceneBuilder {
     return B.Box();
   }
 
-  void Emit(TSceneKind Kind, std::uint32_t Pen, std::size_t Index) {
-    Out_->push_back({Kind, Pen, static_cast<std::uint32_t>(Index)});
+  template <class TRecord>
+  void Emit(TSceneKind Kind, std::uint32_t Pen, const TRecord& Record) {
+    TSceneItem Item{Kind, Pen, {}};
+    if constexpr (std::is_same_v<TRecord, TEntJwwLine>) Item.Line = &Record;
+    if constexpr (std::is_same_v<TRecord, TEntJwwEnko>) Item.Arc = &Record;
+    if constexpr (std::is_same_v<TRecord, TEntJwwTen>) Item.Point = &Record;
+    if constexpr (std::is_same_v<TRecord, TEntJwwMoji>) Item.Text = &Record;
+    if constexpr (std::is_same_v<TRecord, TEntJwwSolid>) Item.Solid = &Record;
+    if constexpr (std::is_same_v<TRecord, TEntJwwBlock>) Item.Insert = &Record;
+    Out_->push_back(Item);
   }
 
   // ---- Pens ----
 
   std::uint32_t PenIndex(std::uint64_t Key, const TScenePen& Pen) {
-    const auto [It, New] = PenOfKey_.try_emplace(Key, static_cast<std::uint32_t>(S_.Pens_.size()));
-    if (New) S_.Pens_.push_back(Pen);
-    return It->second;
+    return Pens_.Find(Key, [&] {
+      S_.Pens_.push_back(Pen);
+      return static_cast<std::uint32_t>(S_.Pens_.size() - 1);
+    });
   }
 
+  // Through a cache small enough to stay near the processor: most drawings
+  // use a few pens over and over.
   std::uint32_t PenOf(const TEntJwwAttr& A) {
     const std::uint64_t Key = A.nPenColor | std::uint64_t{A.nPenStyle} << 16 | std::uint64_t{A.nPenWidth} << 24;
-    if (Key == LastAttrKey_ && LastAttrPen_ != kNoPen) return LastAttrPen_;
-    const TPenLook Look = Style_.Pen(A, O_.Colors, O_.PrinterWidths);
-    LastAttrKey_ = Key;
-    return LastAttrPen_ = PenIndex(Key, {Look.Color, Look.Width, Look.Pixels, Look.DashMm, false});
+    TRecentPen& Recent = RecentPens_[(Key * 0x9E3779B97F4A7C15ull) >> (64 - kRecentPenBits)];
+    if (Recent.Pen != kNoPen && Recent.Key == Key) return Recent.Pen;
+    Recent = {Key, Pens_.Find(Key, [&] {
+                const TPenLook Look = Style_.Pen(A, O_.Colors, O_.PrinterWidths);
+                S_.Pens_.push_back({Look.Color, Look.Width, Look.Pixels, Look.DashMm, false});
+                return static_cast<std::uint32_t>(S_.Pens_.size() - 1);
+              })};
+    return Recent.Pen;
   }
 
   // Texts drawn as strokes and frames of images: a thin solid pen of the
   // colour; points: a square one.
   enum TColorUse : std::uint64_t { kTexts = 1ull << 62, kPoints = 1ull << 63 };
   std::uint32_t ColorPen(std::int32_t Color, TColorUse Use) {
+    std::uint32_t& Pen = ColorPens_[static_cast<std::size_t>(Style_.ColorIndex(Color)) * 2 + (Use == kPoints)];
+    if (Pen != kNoPen) return Pen;
     const TRgb Rgb = Style_.PenColor(Color, O_.Colors);
     const std::uint64_t Key = Use | std::uint64_t{Rgb.R} << 16 | std::uint64_t{Rgb.G} << 8 | Rgb.B;
-    return PenIndex(Key, {Rgb, Use == kPoints ? kPointPx : 1, true, nullptr, Use == kPoints});
+    return Pen = PenIndex(Key, {Rgb, Use == kPoints ? kPointPx : 1, true, nullptr, Use == kPoints});
   }
 
   std::uint32_t FillIndex(TRgb Color) {
@@ -174,16 +214,14 @@ class TSceneBuilder {
   // Bounds: where the ink counts, or null for parts that count for none.
   void Line(const TEntJwwLine& L, TBounds* Bounds) {
     if (Hidden(L.att) || !Sane(L.start_x, L.start_y, L.end_x, L.end_y)) return;
-    Emit(TSceneKind::Line, PenOf(L.att), S_.Lines_.size());
-    S_.Lines_.push_back({{L.start_x, L.start_y}, {L.end_x, L.end_y}});
+    Emit(TSceneKind::Line, PenOf(L.att), L);
     if (Bounds) Bounds->Add(L.start_x, L.start_y), Bounds->Add(L.end_x, L.end_y);
   }
 
   void Arc(const TEntJwwEnko& E, TBounds& Bounds) {
     const TArc A = ArcOf(E);
     if (Hidden(E.att) || !SaneArc(A)) return;
-    Emit(TSceneKind::Arc, PenOf(E.att), S_.Arcs_.size());
-    S_.Arcs_.push_back(A);
+    Emit(TSceneKind::Arc, PenOf(E.att), E);
     if (Bounds.Holds(A.Cx, A.Cy, std::abs(A.R) * std::max(1.0, std::abs(A.Flat)))) return;
     for (const TPoint& P : ArcExtremes(A)) Bounds.Add(P);
   }
@@ -191,28 +229,19 @@ class TSceneBuilder {
   void Point(const TEntJwwTen& T, TBounds* Bounds) {
     if (T.bKariten != 0 && !O_.ShowTemporaryPoints) return;
     if (Bounds) Bounds->Add(T.start_x, T.start_y);
-    if (!Sane(T.start_x, T.start_y)) return;
-    Emit(TSceneKind::Point, ColorPen(T.att.nPenColor, kPoints), S_.Points_.size());
-    S_.Points_.push_back({{T.start_x, T.start_y}, Style_.PointRadiusMm(T.att.nPenColor)});
+    if (Sane(T.start_x, T.start_y)) Emit(TSceneKind::Point, ColorPen(T.att.nPenColor, kPoints), T);
   }
 
   // A dimension's text places no image.
   void Text(const TEntJwwMoji& T, TBounds& Bounds, bool MayPlaceImage) {
     if (!SaneText(T)) return;
     const TBox Rect = TextRect(T);
-    const TAffine Frame = TextPaperFrame(T);
-    if (!Bounds.Holds(T.start_x, T.start_y, Rect.Width() + Rect.Height())) Bounds.Add(MappedBounds(Frame, Rect));
+    if (!Bounds.Holds(T.start_x, T.start_y, Rect.Width() + Rect.Height()))
+      Bounds.Add(MappedBounds(TextPaperFrame(T), Rect));
     if (T.str.empty()) return;
     const std::uint32_t Pen = ColorPen(T.att.nPenColor, kTexts);
-    if (!T.str.starts_with(kImagePrefix)) {
-      Emit(TSceneKind::Text, Pen, S_.Texts_.size());
-      S_.Texts_.push_back({&T, Frame, Rect});
-      return;
-    }
-    const TImageReference Ref = *ParseImageReference(T.str);
-    if (!MayPlaceImage || Ref.Width <= 0) return;
-    Emit(TSceneKind::Image, Pen, S_.Images_.size());
-    S_.Images_.push_back({&T, Frame, Ref.Width, Ref.Height});
+    if (!T.str.starts_with(kImagePrefix)) Emit(TSceneKind::Text, Pen, T);
+    else if (MayPlaceImage && ParseImageReference(T.str)->Width > 0) Emit(TSceneKind::Image, Pen, T);
   }
 
   void Dimension(const TEntJwwSunpo& D, TBounds& Bounds) {
@@ -238,50 +267,44 @@ class TSceneBuilder {
   }
 
   void Solid(const TEntJwwSolid& S, TBounds& Bounds) {
-    TSceneSolid Shape{};
-    if (S.att.nPenStyle >= kArcSolid) {
+    if (IsArcSolid(S)) {
       const TArc A = ArcOf(S);
       if (!SaneArc(A)) return;
       Bounds.Add(A.EllipseBounds());
       if (!Sane(S.DPoint3_y)) return;
-      Shape = {true, {}, A, S.att.nPenStyle, S.DPoint3_y};
     } else {
       if (!Sane(S.start_x, S.start_y, S.end_x, S.end_y, S.DPoint2_x, S.DPoint2_y, S.DPoint3_x, S.DPoint3_y)) return;
-      Shape.Corners[0] = {S.start_x, S.start_y};
-      Shape.Corners[1] = {S.end_x, S.end_y};
-      Shape.Corners[2] = {S.DPoint2_x, S.DPoint2_y};
-      Shape.Corners[3] = {S.DPoint3_x, S.DPoint3_y};
-      for (const TPoint& P : Shape.Corners) Bounds.Add(P);
+      Bounds.Add(S.start_x, S.start_y), Bounds.Add(S.end_x, S.end_y), Bounds.Add(S.DPoint2_x, S.DPoint2_y),
+          Bounds.Add(S.DPoint3_x, S.DPoint3_y);
     }
-    Emit(TSceneKind::Solid, FillIndex(SolidColor(S)), S_.Solids_.size());
-    S_.Solids_.push_back(Shape);
+    Emit(TSceneKind::Solid, FillIndex(SolidColor(S)), S);
   }
 
   void Insert(const TEntJwwBlock& I, TBounds& Bounds, int Nesting) {
     if (!Sane(I.DPKijunTen_x, I.DPKijunTen_y, I.radKaitenKaku, I.dBairitsuX, I.dBairitsuY)) return;
-    const auto Def = BlockOfNumber_.find(I.nNumber);
-    if (Def == BlockOfNumber_.end()) return;
+    const auto Def = S_.BlockOfNumber_.find(I.nNumber);
+    if (Def == S_.BlockOfNumber_.end()) return;
     std::vector<TSceneItem>* Outer = Out_;
     const std::optional<TBox> Inner = Block(Def->second, Nesting + 1);
     Out_ = Outer;
-    const TAffine Place = Placement(I.DPKijunTen_x, I.DPKijunTen_y, I.radKaitenKaku, I.dBairitsuX, I.dBairitsuY);
-    const double Scale = std::max(std::abs(I.dBairitsuX), std::abs(I.dBairitsuY));
-    Emit(TSceneKind::Insert, PenOf(I.att), S_.Inserts_.size());
-    S_.Inserts_.push_back({Place, {I.DPKijunTen_x, I.DPKijunTen_y}, Scale, static_cast<std::uint32_t>(Def->second)});
+    Emit(TSceneKind::Insert, PenOf(I.att), I);
     if (!Inner) return;
+    const double Scale = std::max(std::abs(I.dBairitsuX), std::abs(I.dBairitsuY));
     if (!Bounds.Holds(I.DPKijunTen_x, I.DPKijunTen_y, LargestCorner(*Inner) * std::sqrt(2.0) * Scale))
-      Bounds.Add(MappedBounds(Place, *Inner));
+      Bounds.Add(
+          MappedBounds(Placement(I.DPKijunTen_x, I.DPKijunTen_y, I.radKaitenKaku, I.dBairitsuX, I.dBairitsuY), *Inner));
   }
 
   // The bounds of a definition, walked on first use; a definition that
   // contains itself adds nothing more the second time.
-  std::optional<TBox> Block(std::size_t Def, int Nesting) {
+  std::optional<TBox> Block(std::uint32_t Def, int Nesting) {
     TSceneBlock& B = S_.Blocks_[Def];
     if (BlockState_[Def] != kNotYet || Nesting > kMaxBlockNesting) return B.Bounds;
     BlockState_[Def] = kInProgress;
     const TEntJwwBlockDef& D = S_.Body_.EntBlockDef[Def];
     B.Records = D.mNo.size();
     std::vector<TSceneItem> Items;
+    Items.reserve(D.mNo.size());
     B.Bounds = Walk(Members(D), false, Items, Nesting);
     B.Items = std::move(Items);
     BlockState_[Def] = kDone;
@@ -289,16 +312,21 @@ class TSceneBuilder {
   }
 
   static constexpr std::uint32_t kNoPen = ~0u;
+  static constexpr int kRecentPenBits = 10;
+  struct TRecentPen {
+    std::uint64_t Key = 0;
+    std::uint32_t Pen = kNoPen;
+  };
+
   TScene& S_;
   const TDrawingStyle& Style_;
   const TSceneOptions& O_;
   std::vector<TSceneItem>* Out_ = nullptr;
-  std::unordered_map<std::uint32_t, std::size_t> BlockOfNumber_;
   std::vector<char> BlockState_;
-  std::unordered_map<std::uint64_t, std::uint32_t> PenOfKey_;
+  TPenTable Pens_;
+  std::vector<TRecentPen> RecentPens_ = std::vector<TRecentPen>(std::size_t{1} << kRecentPenBits);
+  std::vector<std::uint32_t> ColorPens_ = std::vector<std::uint32_t>(TDrawingStyle::kColors * 2, kNoPen);
   std::unordered_map<std::uint32_t, std::uint32_t> FillOfColor_;
-  std::uint64_t LastAttrKey_ = 0;
-  std::uint32_t LastAttrPen_ = kNoPen;
 };
 
 TScene::TScene(const TJwBody& Body, TDrawingStyle Style, const TSceneOptions& Options)
@@ -318,4 +346,9 @@ TBox TScene::FitRect() const {
   const TBox Ink = *Extents_;
   const double Margin = std::max({Ink.Width(), Ink.Height(), 1.0}) * kFitMargin;
   return Ink.Grown(Margin);
+}
+
+const TSceneBlock* TScene::BlockOf(const TEntJwwBlock& Insert) const {
+  const auto Def = BlockOfNumber_.find(Insert.nNumber);
+  return Def == BlockOfNumber_.end() ? nullptr : &Blocks_[Def->second];
 }

@@ -1,15 +1,14 @@
-// A drawing as what to draw: its entities, walked once, as strokes, fills,
-// texts, images and block inserts in paper millimetres, with their pens
-// resolved from the drawing's own tables, and the box of its ink. A scene
-// is made for one colour scheme and one set of shown extras; any painter
-// draws it at any scale (SceneView). It points into the document, which
-// must outlive it unchanged.
+// A drawing as what to draw: its entities, walked once, as the strokes,
+// fills, texts, images and block inserts that are shown, in paper
+// millimetres, with their pens resolved from the drawing's own tables, and
+// the box of their ink. A scene is made for one colour scheme and one set
+// of shown extras; any painter draws it at any scale (SceneView). Its items
+// are the document's records, which must outlive it unchanged.
 #pragma once
 
 #include <cstdint>
-#include <map>
-#include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "scene/DrawingStyle.h"
@@ -40,46 +39,20 @@ struct TScenePen {
 
 enum class TSceneKind : std::uint8_t { Line, Arc, Point, Text, Image, Solid, Insert };
 
-// One thing to draw, in the order of the records: Index into the list of
-// its kind; Pen into the pens (the colour of an image's frame, the text
-// colour), for a solid into the fill colours.
+// One thing to draw, in the order of the records: the record (the parts of
+// a dimension are records of their own), and its pen, for a solid its fill
+// colour.
 struct TSceneItem {
   TSceneKind Kind;
-  std::uint32_t Pen;
-  std::uint32_t Index;
-};
-
-struct TScenePoint {
-  TPoint At;
-  double RadiusMm;  // of a point drawn as a disc
-};
-
-struct TSceneText {
-  const TEntJwwMoji* Source;
-  TAffine Frame;  // TextPaperFrame
-  TBox Rect;      // in the text's own coordinates: along by the stored end, up by the height
-};
-
-struct TSceneImage {
-  const TEntJwwMoji* Source;  // its "^@BM" reference
-  TAffine Frame;
-  double Width, Height;
-};
-
-// A filled quadrilateral, or an arc solid: a disc, sector, segment or ring.
-struct TSceneSolid {
-  bool ArcShape;
-  TPoint Corners[4];
-  TArc Arc;
-  int Style;    // of an arc solid: 101 disc or segment, 105 and 106 rings, others sectors
-  double Kind;  // of an arc solid: the stored kind, or the ring's inner radius
-};
-
-struct TSceneInsert {
-  TAffine Placement;
-  TPoint At;
-  double Scale;  // the larger of the two
-  std::uint32_t Block;
+  std::uint32_t Pen;  // into the pens, for a solid into the fill colours
+  union {
+    const TEntJwwLine* Line;
+    const TEntJwwEnko* Arc;
+    const TEntJwwTen* Point;
+    const TEntJwwMoji* Text;  // also of an image: its "^@BM" reference
+    const TEntJwwSolid* Solid;
+    const TEntJwwBlock* Insert;
+  };
 };
 
 // A block definition's members, once; inserts draw them through their
@@ -109,14 +82,8 @@ class TScene {
   const std::vector<TSceneItem>& Items() const { return Items_; }
   const std::vector<TScenePen>& Pens() const { return Pens_; }
   const std::vector<TRgb>& FillColors() const { return FillColors_; }
-  const std::vector<TSegment>& Lines() const { return Lines_; }
-  const std::vector<TArc>& Arcs() const { return Arcs_; }
-  const std::vector<TScenePoint>& Points() const { return Points_; }
-  const std::vector<TSceneText>& Texts() const { return Texts_; }
-  const std::vector<TSceneImage>& Images() const { return Images_; }
-  const std::vector<TSceneSolid>& Solids() const { return Solids_; }
-  const std::vector<TSceneInsert>& Inserts() const { return Inserts_; }
-  const std::vector<TSceneBlock>& Blocks() const { return Blocks_; }
+  // The definition an insert draws; null when it has none.
+  const TSceneBlock* BlockOf(const TEntJwwBlock& Insert) const;
   const TJwBody& Body() const { return Body_; }
 
  private:
@@ -130,12 +97,6 @@ class TScene {
   std::vector<TSceneItem> Items_;
   std::vector<TScenePen> Pens_;
   std::vector<TRgb> FillColors_;
-  std::vector<TSegment> Lines_;
-  std::vector<TArc> Arcs_;
-  std::vector<TScenePoint> Points_;
-  std::vector<TSceneText> Texts_;
-  std::vector<TSceneImage> Images_;
-  std::vector<TSceneSolid> Solids_;
-  std::vector<TSceneInsert> Inserts_;
-  std::vector<TSceneBlock> Blocks_;
+  std::vector<TSceneBlock> Blocks_;  // by definition; those no shown insert reaches stay empty
+  std::unordered_map<std::uint32_t, std::uint32_t> BlockOfNumber_;  // the first definition of each number
 };

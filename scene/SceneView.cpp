@@ -7,6 +7,8 @@
 #include <unordered_map>
 
 #include "documents/JwBody.h"
+#include "scene/ImageReference.h"
+#include "scene/RecordShapes.h"
 #include "scene/Scene.h"
 
 namespace {
@@ -55,10 +57,6 @@ struct TQueuedText {
 };
 
 enum class TPass { Fills, Strokes, All };
-
-double LargestCorner(const TBox& B) {
-  return std::max({std::abs(B.X0), std::abs(B.X1), std::abs(B.Y0), std::abs(B.Y1)});
-}
 
 }  // namespace
 
@@ -195,8 +193,8 @@ class TSceneView {
   // ---- Entities ----
 
   void Line(const TSceneItem& It, const TAffine& M) {
-    const TSegment& L = S_.Lines()[It.Index];
-    const TPoint P = M(L.P), Q = M(L.Q);
+    const TEntJwwLine& L = *It.Line;
+    const TPoint P = M(L.start_x, L.start_y), Q = M(L.end_x, L.end_y);
     if (!std::isfinite(P.X) || !std::isfinite(P.Y) || !std::isfinite(Q.X) || !std::isfinite(Q.Y)) return;
     const std::optional<TSegment> Seen = ClipLine(P, Q, Clip_);
     if (!Seen) return;
@@ -206,7 +204,7 @@ class TSceneView {
   }
 
   void Arc(const TSceneItem& It, const TAffine& M) {
-    const TArc& A = S_.Arcs()[It.Index];
+    const TArc A = ArcOf(*It.Arc);
     const TBox Reach = MappedBounds(M, A.EllipseBounds());
     if (!Meets(Clip_, Reach)) return;
     if (Reach.Width() < 0.5 && Reach.Height() < 0.5) {
@@ -224,18 +222,17 @@ class TSceneView {
   }
 
   void Point(const TSceneItem& It, const TAffine& M) {
-    const TScenePoint& T = S_.Points()[It.Index];
-    const TPoint C = M(T.At);
+    const TEntJwwTen& T = *It.Point;
+    const TPoint C = M(T.start_x, T.start_y);
     if (!Inside(Clip_, C)) return;
     TStrokeBatch& B = BatchOf(It.Pen);
     if (S_.Style().BigPoints(S_.Options().PrinterWidths))
-      B.Strokes.Discs.emplace_back(C, std::max(T.RadiusMm * Scale_, 1.0));
+      B.Strokes.Discs.emplace_back(C, std::max(S_.Style().PointRadiusMm(T.att.nPenColor) * Scale_, 1.0));
     else Dot(B, C);
   }
 
   void Text(const TSceneItem& It, const TAffine& M, double Stretch) {
-    const TSceneText& Entry = S_.Texts()[It.Index];
-    const TEntJwwMoji& T = *Entry.Source;
+    const TEntJwwMoji& T = *It.Text;
     // A text that stays within half a pixel of its start is a dot there.
     const double Reach = (std::abs(T.end_x - T.start_x) + std::abs(T.end_y - T.start_y) + std::abs(T.dSizeY)) * Stretch;
     if (Reach < 0.5) {
@@ -244,8 +241,8 @@ class TSceneView {
       if (Inside(Clip_, At)) Dot(BatchOf(It.Pen), At);
       return;
     }
-    const TAffine Frame = M * Entry.Frame;
-    const TBox& Rect = Entry.Rect;
+    const TAffine Frame = M * TextPaperFrame(T);
+    const TBox Rect = TextRect(T);
     if (!Meets(Clip_, MappedBounds(Frame, Rect))) return;
     const double Height = std::hypot(Frame.B, Frame.D) * Rect.Height();
     if (!(Height > 0 && Height <= kMaxTextPx)) return;
@@ -283,62 +280,66 @@ class TSceneView {
   }
 
   void Image(const TSceneItem& It, const TAffine& M, TPass Pass) {
-    const TSceneImage& I = S_.Images()[It.Index];
+    const TEntJwwMoji& T = *It.Text;
+    const TImageReference Ref = *ParseImageReference(T.str);
     if (Pass == TPass::All) Flush();
-    const TAffine Frame = M * I.Frame;
-    if (!Overlaps(MappedBounds(Frame, {0, -I.Height, I.Width, 0}), Clip_)) return;
-    P_.Image({I.Source->str, Frame, I.Width, I.Height, S_.Pens()[It.Pen].Color});
+    const TAffine Frame = M * TextPaperFrame(T);
+    if (!Overlaps(MappedBounds(Frame, {0, -Ref.Height, Ref.Width, 0}), Clip_)) return;
+    P_.Image({T.str, Frame, Ref.Width, Ref.Height, S_.Pens()[It.Pen].Color});
   }
 
   void Solid(const TSceneItem& It, const TAffine& M, TPass Pass) {
-    const TSceneSolid& S = S_.Solids()[It.Index];
+    const TEntJwwSolid& S = *It.Solid;
     TPolyline Device;
-    if (S.ArcShape) Device = ArcSolidOutline(S, M);
-    else Device = {M(S.Corners[0]), M(S.Corners[1]), M(S.Corners[2]), M(S.Corners[3])};
+    if (IsArcSolid(S)) Device = ArcSolidOutline(S, M);
+    else
+      Device = {M(S.start_x, S.start_y), M(S.end_x, S.end_y), M(S.DPoint2_x, S.DPoint2_y), M(S.DPoint3_x, S.DPoint3_y)};
     if (Device.size() < 3 || !Overlaps(BoundsOf(Device), Clip_)) return;
     if (Pass == TPass::All) Flush();
     P_.Fill(S_.FillColors()[It.Pen], Device);
   }
 
-  static TPolyline ArcSolidOutline(const TSceneSolid& S, const TAffine& M) {
-    TArc A = S.Arc;
-    if (S.Style == 101 && S.Kind == 100) A.Sweep = 2 * M_PI;
+  static TPolyline ArcSolidOutline(const TEntJwwSolid& S, const TAffine& M) {
+    TArc A = ArcOf(S);
+    const int Style = S.att.nPenStyle;
+    const double Kind = S.DPoint3_y;
+    if (Style == 101 && Kind == 100) A.Sweep = 2 * M_PI;
     TPolyline Outer = ArcPoints(A, M, std::nullopt);
     if (Outer.size() < 2) return {};
-    if (S.Style == 105 || S.Style == 106) {
-      // A ring: the inner arc, of radius Kind, back to the start.
+    if (Style == 105 || Style == 106) {
+      // A ring: the inner arc, of radius DPoint3_y, back to the start.
       TArc Inner = A;
-      Inner.R = S.Kind;
+      Inner.R = Kind;
       const TPolyline In = ArcPoints(Inner, M, std::nullopt);
       Outer.insert(Outer.end(), In.rbegin(), In.rend());
       return Outer;
     }
-    if (!(S.Style == 101 && (S.Kind == 5 || S.Kind == 100))) Outer.insert(Outer.begin(), M(A.Cx, A.Cy));  // a sector
+    if (!(Style == 101 && (Kind == 5 || Kind == 100))) Outer.insert(Outer.begin(), M(A.Cx, A.Cy));  // a sector
     return Outer;
   }
 
   void Insert(const TSceneItem& It, const TAffine& M, double Stretch, int Depth, TPass Pass) {
     if (Depth >= kMaxBlockDepth || Members_ >= kMaxBlockMembers) return;
-    const TSceneInsert& I = S_.Inserts()[It.Index];
-    const TSceneBlock& Block = S_.Blocks()[I.Block];
-    if (!Block.Bounds) return;
+    const TEntJwwBlock& I = *It.Insert;
+    const TSceneBlock* Block = S_.BlockOf(I);
+    if (!Block || !Block->Bounds) return;
     // A block whose members all stay within half a pixel is a dot at its
     // insertion point.
-    if (2 * LargestCorner(*Block.Bounds) * I.Scale * Stretch < 0.5) {
-      const TPoint At = M(I.At);
+    if (2 * LargestCorner(*Block->Bounds) * std::max(std::abs(I.dBairitsuX), std::abs(I.dBairitsuY)) * Stretch < 0.5) {
+      const TPoint At = M(I.DPKijunTen_x, I.DPKijunTen_y);
       if (Pass != TPass::Fills && Inside(Clip_, At)) Dot(BatchOf(It.Pen), At);
       return;
     }
-    const TAffine Inner = M * I.Placement;
+    const TAffine Inner = M * Placement(I.DPKijunTen_x, I.DPKijunTen_y, I.radKaitenKaku, I.dBairitsuX, I.dBairitsuY);
     if (!Inner.Finite()) return;
-    const TBox Device = MappedBounds(Inner, *Block.Bounds);
+    const TBox Device = MappedBounds(Inner, *Block->Bounds);
     if (!Meets(Clip_, Device)) return;
     if (Device.Width() < 0.5 && Device.Height() < 0.5) {
       if (Pass != TPass::Fills) Dot(BatchOf(It.Pen), Device.Center());
       return;
     }
-    Members_ += Block.Records;
-    List(Block.Items, Inner, Depth + 1, Pass);
+    Members_ += Block->Records;
+    List(Block->Items, Inner, Depth + 1, Pass);
   }
 
   const TScene& S_;

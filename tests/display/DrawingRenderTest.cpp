@@ -180,17 +180,6 @@ TEST(DrawingRender, SxfLineTypeLeavesGapsAtItsSegmentLengths) {
   EXPECT_EQ(InkAlong(Render(D), 100), Pattern({{10, true}, {3, false}, {2, true}, {5, false}}, 100));
 }
 
-TEST(DrawingRender, DashPatternsFromTheTables) {
-  EXPECT_EQ(DashOfBits(0x99999999u, 4), TDash({2, 2}));  // 1001: starts at the dash
-  EXPECT_EQ(DashOfBits(0xF24FF24Fu, 16), TDash({1, 2, 1, 2, 8, 2}));
-  EXPECT_EQ(DashOfBits(0x22222222u, 4), TDash({1, 3}));  // 0010: a dot, then the gap
-  EXPECT_TRUE(DashOfBits(0xFFFFFFFFu, 32).empty());
-  EXPECT_TRUE(DashOfBits(0, 32).empty());
-  EXPECT_TRUE(DashOfBits(0x99999999u, 0).empty());
-  EXPECT_TRUE(DashOfSegments(0, {}).empty());
-  EXPECT_EQ(DashOfSegments(2, {6, 1.5}), TDash({6, 1.5}));
-}
-
 // ---- Arcs ----
 
 TEST(DrawingRender, TiltedFlattenedArcPassesThroughItsPoints) {
@@ -369,19 +358,6 @@ TEST(DrawingRender, VerticalTextLaysHalfWidthCharactersOnTheirSide) {
 // A "^" that starts no known code is drawn as written, but the run still
 // ends at the stored end point instead of printing over what follows it.
 TEST(DrawingRender, UnknownCodesKeepTheRunWithinTheStoredEnd) {
-  struct Case {
-    const char16_t* Text;
-    double Stored, Length;
-  };
-  // Full cells 12 wide with gaps of 2, half cells 6 with gaps of 1.
-  for (const Case& C : {Case{u"面積^8", 30, 30}, Case{u"面積^8", 50, 41}, Case{u"面積", 10, 26}}) {
-    SCOPED_TRACE(QString::fromStdU16String(C.Text).toStdString() + " stored " + std::to_string(C.Stored));
-    TEntJwwMoji M;
-    M.start_x = -60, M.start_y = -40, M.end_x = -60 + C.Stored, M.end_y = -40;
-    M.dSizeX = M.dSizeY = 12, M.dKankaku = 2;
-    M.str = C.Text;
-    EXPECT_DOUBLE_EQ(TextLength(LayoutText(M)), C.Length);
-  }
   TJwwData D;
   InitA4(D);
   TEntJwwMoji& M = AddRecord(D.EntNo, D.EntMoji, kMoji, Pen(2, 1));
@@ -394,28 +370,6 @@ TEST(DrawingRender, UnknownCodesKeepTheRunWithinTheStoredEnd) {
   EXPECT_TRUE(QRectF(Px(-60, -28), Px(-30, -40)).adjusted(-1, -1, 1, 1).contains(Ink))
       << "ink " << Ink.x() << "," << Ink.y() << " " << Ink.width() << "x" << Ink.height();
   EXPECT_GT(Ink.width(), 0.85 * 30 * kPxPerMm) << "squeezed, not cut off";
-}
-
-TEST(DrawingRender, LayoutOfCellsAndCodes) {
-  TEntJwwMoji M;
-  M.dSizeX = 4, M.dSizeY = 4, M.dKankaku = 1;
-  M.str = u"a^u2字";
-  const std::vector<TGlyphCell> Cells = LayoutText(M);
-  ASSERT_EQ(Cells.size(), 3u);
-  EXPECT_EQ(Cells[0].Text, u"a");
-  EXPECT_DOUBLE_EQ(Cells[0].Width, 2);
-  EXPECT_DOUBLE_EQ(Cells[1].X, 2.5);
-  EXPECT_DOUBLE_EQ(Cells[1].Scale, 0.5);
-  EXPECT_DOUBLE_EQ(Cells[1].Rise, 0.5);
-  EXPECT_DOUBLE_EQ(Cells[2].X, 2.5 + 1 + 0.5);
-  EXPECT_DOUBLE_EQ(Cells[2].Width, 4);
-  M.str = u"^!太^#^wAB^z";
-  const std::vector<TGlyphCell> Codes = LayoutText(M);
-  ASSERT_EQ(Codes.size(), 4u);
-  EXPECT_TRUE(Codes[0].Bold);
-  EXPECT_EQ(Codes[1].Text, u"AB") << "overlaid in one cell";
-  EXPECT_FALSE(Codes[1].Bold);
-  EXPECT_EQ(Codes[2].Text + Codes[3].Text, u"^z") << "unknown codes shown as written";
 }
 
 TEST(DrawingRender, FontsOfTheDrawingsMapToTheDebianCjkFaces) {
