@@ -22,6 +22,7 @@
 #include "conversion/TreeRun.h"
 #include "report/DryRunReport.h"
 #include "report/PenReport.h"
+#include "report/RunReport.h"
 #include "support/Func_2.h"
 
 namespace {
@@ -49,10 +50,6 @@ struct ConvertOptions {
 
 void PrintMessage(std::u16string_view Text) { std::cerr << TerminalText(Text) << "\n"; }
 
-nlohmann::ordered_json PathOrNull(std::u16string_view Path) {
-  return Path.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(ToUtf8(Path));
-}
-
 std::string JsonLine(const nlohmann::ordered_json& J) {
   return J.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
@@ -75,15 +72,7 @@ class ConsoleHost : public TBatchRunHost {
     if (const std::u16string Message = EntryMessage(O); !Message.empty()) PrintMessage(Message);
     if (O.Result() == TFileResult::Failed)
       std::cerr << "lintorra-cli: " << ToUtf8(O.Source) << ": " << EnglishReason(O) << "\n";
-    if (Json_) std::cout << JsonLine(FileObject(O)) << std::endl;
-  }
-
-  static nlohmann::ordered_json FileObject(const TFileOutcome& O) {
-    nlohmann::ordered_json J = {{"source", ToUtf8(O.Source)}, {"destination", PathOrNull(O.Destination)}};
-    AddProblemJson(J, ResultWord(O.Result()), O.Problem, EnglishReason(O));
-    J["backup"] = PathOrNull(O.Backup);
-    J["changes"] = O.Result() == TFileResult::Converted ? ChangesJson(O.Changes) : nlohmann::ordered_json();
-    return J;
+    if (Json_) std::cout << JsonLine(FileOutcomeJson(O)) << std::endl;
   }
 
   static nlohmann::ordered_json Summary(const TBatchOutcome& Outcome) {

@@ -9,6 +9,14 @@
 
 namespace fs = std::filesystem;
 
+bool RunOrderLess(std::u16string_view A, std::u16string_view B) {
+  const std::size_t SlashA = A.rfind(u'/'), SlashB = B.rfind(u'/');
+  const std::u16string_view FolderA = SlashA == A.npos ? u"" : A.substr(0, SlashA);
+  const std::u16string_view FolderB = SlashB == B.npos ? u"" : B.substr(0, SlashB);
+  if (FolderA != FolderB) return PathOrderLess(FolderA, FolderB);
+  return NameOrderLess(A.substr(SlashA + 1), B.substr(SlashB + 1));
+}
+
 std::u16string FolderOf(std::u16string_view Root, std::u16string_view Relative) {
   return Relative.empty() ? std::u16string(Root) : PathJoin(Root, Relative);
 }

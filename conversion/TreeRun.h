@@ -14,6 +14,11 @@
 // Every regular file of a folder, selected, in name order (NameOrderLess).
 std::vector<TBatchEntry> FolderEntries(std::u16string_view Folder);
 
+// The order in which a tree run takes the files of the tree, by their paths
+// relative to it ("sub/a.jww"): folder by folder as TreeFolders lists them,
+// each folder's files in name order.
+bool RunOrderLess(std::u16string_view A, std::u16string_view B);
+
 // The folder Relative of the tree at Root (Root itself for an empty one).
 std::u16string FolderOf(std::u16string_view Root, std::u16string_view Relative);
 

@@ -1,6 +1,7 @@
 # What `cmake --install` puts where (GNU install directories): the two
 # programs, their manual pages, and for the desktop program its menu entry,
-# icons and AppStream metadata; the Debian copyright and changelog files.
+# icons and AppStream metadata; the web page; the Debian copyright and
+# changelog files.
 
 # Facts the packaging files share with the code and with each other.
 set(LINTORRA_RELEASE_DATE 2026-12-10)  # of the version in project(); the manual pages and the changelog show it
@@ -74,6 +75,13 @@ if(LINTORRA_UI)
     install(FILES ${LINTORRA_ICON_PNG_DIR}/${Size}x${Size}/${LINTORRA_ICON_NAME}.png
             DESTINATION ${LINTORRA_ICON_DIR}/${Size}x${Size}/apps)
   endforeach()
+endif()
+
+# The web page (scripts/web builds it), for the offices' Windows and Mac PCs:
+# opened from the installed folder or copied to a share.
+set(LINTORRA_WEB_PAGE "" CACHE FILEPATH "lintorra.html of the WebAssembly build, installed when given")
+if(LINTORRA_WEB_PAGE)
+  install(FILES ${LINTORRA_WEB_PAGE} DESTINATION ${CMAKE_INSTALL_DATADIR}/lintorra)
 endif()
 
 add_custom_target(lintorra_packaging_files ALL DEPENDS ${LINTORRA_PACKAGING_OUTPUTS})

@@ -7,6 +7,8 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -18,8 +20,11 @@
 #include "conversion/Conversion.h"
 #include "conversion/DrawingLoad.h"
 #include "conversion/PenCensus.h"
+#include "conversion/RunResults.h"
 #include "conversion/SettingsDialogModel.h"
 #include "conversion/SettingsFile.h"
+#include "conversion/SettingsText.h"
+#include "conversion/TreeRun.h"
 #include "documents/FileInfo.h"
 #include "documents/JwcUnit.h"
 #include "documents/JwkUnit.h"
@@ -30,6 +35,8 @@
 #include "packaging/Version.h"
 #include "report/DryRunReport.h"
 #include "report/PenReport.h"
+#include "report/RunReport.h"
+#include "support/Csv.h"
 #include "support/Func_2.h"
 
 namespace {
@@ -156,12 +163,33 @@ std::string DryRun(std::string Name, val Bytes, std::string SettingsText, std::s
   return JsonText(J);
 }
 
-// A conversion into memory with the read-back check: {json (result,
-// problem, reason, error, changes, and in Japanese caption), bytes (the
-// converted file, null when it was not converted)}.
-val Convert(std::string Name, val Bytes, std::string SettingsText, std::string Mode, bool Verify) {
+// An entry of a page's run as `convert --json` prints it, with the
+// window's words beside: caption (why, or what the save changed),
+// result_caption, and listed (whether the result list names it).
+std::string OutcomeJson(const TFileOutcome& O) {
+  Json J = FileOutcomeJson(O);
+  J["caption"] = ToUtf8(JapaneseReason(O));
+  J["result_caption"] = ToUtf8(JapaneseResult(O.Result()));
+  J["listed"] = !ResultRows({&O, 1}).empty();
+  return JsonText(J);
+}
+
+TFileOutcome EntryOutcome(const std::string& Name, const std::string& Source, const std::string& Destination,
+                          const std::string& Backup) {
   TFileOutcome O;
   O.Caption = FromUtf8(Name);
+  O.Source = FromUtf8(Source);
+  O.Destination = FromUtf8(Destination);
+  O.Backup = FromUtf8(Backup);
+  return O;
+}
+
+// A conversion into memory with the read-back check, of the file Source
+// into Destination after its old file went to Backup (empty: none): {json
+// (OutcomeJson), bytes (the converted file, null when it was not converted)}.
+val Convert(std::string Name, val Bytes, std::string SettingsText, std::string Mode, bool Verify, std::string Source,
+            std::string Destination, std::string Backup) {
+  TFileOutcome O = EntryOutcome(Name, Source, Destination, Backup);
   std::vector<std::uint8_t> Saved;
   const TReadSettings& R = ReadSettings(SettingsText, Mode);
   if (!R.Settings) {
@@ -175,15 +203,50 @@ val Convert(std::string Name, val Bytes, std::string SettingsText, std::string M
       O.Problem =
           Loader.Visit([&](auto& Doc) { return ConvertLoadedToBytes(Doc, *R.Settings, Saved, Check, &O.Changes); });
   }
-  Json J;
-  AddProblemJson(J, ResultWord(O.Result()), O.Problem, EnglishReason(O));
-  J["changes"] = O.Result() == TFileResult::Converted ? ChangesJson(O.Changes) : Json();
-  J["caption"] = ToUtf8(JapaneseReason(O));
+  if (O.Result() == TFileResult::Skipped) O.Destination.clear();
   val Out = val::object();
-  Out.set("json", JsonText(J));
+  Out.set("json", OutcomeJson(O));
   Out.set("bytes",
           O.Problem ? val::null() : val(emscripten::typed_memory_view(Saved.size(), Saved.data())).call<val>("slice"));
   return Out;
+}
+
+// The error numbers of what a browser's file system reports.
+int ErrorNumber(const std::string& Name) {
+  static const std::pair<const char*, int> kNumbers[] = {{"EACCES", EACCES}, {"ENOENT", ENOENT}, {"ENOSPC", ENOSPC},
+                                                         {"EROFS", EROFS},   {"EISDIR", EISDIR}, {"EBUSY", EBUSY},
+                                                         {"EIO", EIO},       {"EEXIST", EEXIST}};
+  for (const auto& [Id, Number] : kNumbers)
+    if (Name == Id) return Number;
+  return EIO;
+}
+
+// What the page itself found wrong with an entry: its source could not be
+// read ("unreadable"), its old file not backed up ("backup-failed"), its
+// output not written ("not-saved") or not read back as written
+// ("read-back-failed"); Errno is the error's name ("EACCES").
+std::string Failure(std::string Name, std::string Source, std::string Destination, std::string Backup,
+                    std::string Problem, std::string Errno) {
+  TFileOutcome O = EntryOutcome(Name, Source, Destination, Backup);
+  const int Number = ErrorNumber(Errno);
+  if (Problem == ProblemId(TFileProblem::Unreadable))
+    O.Problem = {TFileProblem::Unreadable, {TJwFault::CannotOpen, 0, Number}};
+  else if (Problem == ProblemId(TFileProblem::BackupFailed))
+    O.Problem = {TFileProblem::BackupFailed, {TJwFault::CannotBackUp, 0, Number}};
+  else if (Problem == ProblemId(TFileProblem::ReadBackFailed))
+    O.Problem = {TFileProblem::ReadBackFailed, {TJwFault::SavedBytesChanged}};
+  else O.Problem = {TFileProblem::NotSaved, {TJwFault::CannotWrite, 0, Number}};
+  return OutcomeJson(O);
+}
+
+// A settings file's bytes as text, however it was encoded.
+std::string DecodeSettings(val Bytes) { return ToUtf8(DecodeSettingsText(BytesOf(Bytes))); }
+
+// One line of a CSV file (with its CR LF).
+std::string CsvLineOf(val Fields) {
+  std::vector<std::u16string> Texts;
+  for (const std::string& F : emscripten::vecFromJSArray<std::string>(Fields)) Texts.push_back(FromUtf8(F));
+  return ToUtf8(CsvLine(Texts));
 }
 
 // The backup of a file at Destination when the backups in Made were made
@@ -201,6 +264,22 @@ std::string EntryMessageOf(std::string Name) {
   return ToUtf8(EntryMessage(CheckEntry(Caption).Kind, Caption));
 }
 
+// Paths relative to a picked folder ("sub/a.jww") in the order a run over
+// the folder and its subfolders takes them.
+val RunOrder(val Paths) {
+  std::vector<std::u16string> Sorted;
+  for (const std::string& P : emscripten::vecFromJSArray<std::string>(Paths)) Sorted.push_back(FromUtf8(P));
+  std::stable_sort(Sorted.begin(), Sorted.end(), RunOrderLess);
+  val Out = val::array();
+  for (const std::u16string& P : Sorted) Out.call<void>("push", ToUtf8(P));
+  return Out;
+}
+
+// "3個のファイルを変換しました。（2個のファイルは変換できませんでした）".
+std::string CountStatus(int Converted, int NotConverted) {
+  return ToUtf8(ConvertedCountStatus(Converted, NotConverted));
+}
+
 std::string Version() { return kLintorraVersion; }
 
 }  // namespace
@@ -216,4 +295,9 @@ EMSCRIPTEN_BINDINGS(lintorra_core) {
   emscripten::function("convert", &Convert);
   emscripten::function("backupName", &BackupName);
   emscripten::function("entryMessage", &EntryMessageOf);
+  emscripten::function("failure", &Failure);
+  emscripten::function("decodeSettings", &DecodeSettings);
+  emscripten::function("csvLine", &CsvLineOf);
+  emscripten::function("runOrder", &RunOrder);
+  emscripten::function("countStatus", &CountStatus);
 }

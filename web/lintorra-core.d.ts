@@ -23,12 +23,32 @@ export interface ProblemFields {
   caption?: string;
 }
 
+/**
+ * An entry of a run as one line of `lintorra-cli convert --json`: source,
+ * destination, result, problem, reason, error, backup, changes; with the
+ * window's words: caption (why it was not converted, or where its renamed
+ * backup went and what its save changed), result_caption ("変換しました" …)
+ * and listed (whether the 変換結果 list names it).
+ */
+export interface Outcome extends ProblemFields {
+  source: string;
+  destination: string | null;
+  backup: string | null;
+  changes: object | null;
+  caption: string;
+  result_caption: string;
+  listed: boolean;
+}
+
 export interface ConvertResult {
-  /** ProblemFields with `changes` (what the save changed besides the pens) and `caption`. */
+  /** The Outcome as JSON. */
   json: string;
   /** The converted file, read back and checked; null when it was not converted. */
   bytes: Uint8Array | null;
 }
+
+/** A failure of the page's own file work: the name of its error number. */
+export type ErrnoName = "EACCES" | "ENOENT" | "ENOSPC" | "EROFS" | "EISDIR" | "EBUSY" | "EIO" | "EEXIST";
 
 export interface LintorraCore {
   version(): string;
@@ -51,8 +71,38 @@ export interface LintorraCore {
     replacesExisting: boolean,
     backup: string,
   ): string;
-  /** The conversion of one file into memory, checked by reading it back when `verify`. */
-  convert(name: string, bytes: Uint8Array, settingsText: string, mode: string, verify: boolean): ConvertResult;
+  /**
+   * The conversion of one file into memory, checked by reading it back when
+   * `verify`, as the entry `source` of a run into `destination` whose old
+   * file went to `backup` ("" for none).
+   */
+  convert(
+    name: string,
+    bytes: Uint8Array,
+    settingsText: string,
+    mode: string,
+    verify: boolean,
+    source: string,
+    destination: string,
+    backup: string,
+  ): ConvertResult;
+  /** The Outcome (JSON) of an entry whose file work failed in the page. */
+  failure(
+    name: string,
+    source: string,
+    destination: string,
+    backup: string,
+    problem: "unreadable" | "backup-failed" | "not-saved" | "read-back-failed",
+    errno: ErrnoName,
+  ): string;
+  /** A settings file's bytes as text (UTF-8 with or without its mark, or code page 932). */
+  decodeSettings(bytes: Uint8Array): string;
+  /** Paths relative to a picked folder ("sub/a.jww") in the order a run over it and its subfolders takes them. */
+  runOrder(paths: string[]): string[];
+  /** "3個のファイルを変換しました。（2個のファイルは変換できませんでした）" (without the bracket for none). */
+  countStatus(converted: number, notConverted: number): string;
+  /** One line of a CSV file, with its CR LF. */
+  csvLine(fields: string[]): string;
   /** The backup name for a file at `destination`, the backups of `madeInThisRun` never replaced. */
   backupName(destination: string, madeInThisRun: string[]): string;
   /** The run's message for a file it skips ("このファイル拡張子（種類）…"); empty for one it converts. */

@@ -29,7 +29,7 @@ const times = [];
 for (let pass = 0; pass < passes; pass++) {
   const start = performance.now();
   for (const file of files) {
-    const result = core.convert(file.name, file.bytes, settings, '', true);
+    const result = core.convert(file.name, file.bytes, settings, '', true, file.name, file.name, '');
     if (!result.bytes) throw new Error(`${file.name} not converted: ${result.json}`);
   }
   times.push(performance.now() - start);

@@ -16,7 +16,7 @@ const settings = '[JWW]\r\nC2=3\r\nW1=25\r\nC317=1\r\n';
 const name = path.basename(process.argv[3]);
 
 function convertOnce() {
-  const result = core.convert(name, bytes, settings, '', true);
+  const result = core.convert(name, bytes, settings, '', true, name, 'out/' + name, '');
   if (!result.bytes) throw new Error('not converted: ' + result.json);
 }
 // The first files bring the memory to what one conversion needs.

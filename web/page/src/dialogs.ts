@@ -1,0 +1,155 @@
+// The page's windows: messages, 変換設定, 使用ペン一覧, 変換内容の確認 and 変換結果.
+import type { Outcome } from "lintorra-core";
+import type { LintorraApi } from "./api";
+
+function dialog(title: string, body: HTMLElement, buttons: [string, () => boolean | void | Promise<boolean | void>][]): HTMLDialogElement {
+  const d = document.createElement("dialog");
+  const h = document.createElement("h2");
+  h.textContent = title;
+  const bar = document.createElement("div");
+  bar.className = "buttons";
+  for (const [caption, act] of buttons) {
+    const b = document.createElement("button");
+    b.textContent = caption;
+    b.addEventListener("click", async () => {
+      if ((await act()) !== false) d.close();
+    });
+    bar.append(b);
+  }
+  d.append(h, body, bar);
+  d.addEventListener("close", () => d.remove());
+  document.body.append(d);
+  d.showModal();
+  return d;
+}
+
+export function message(text: string): void {
+  const p = document.createElement("p");
+  p.className = "message";
+  p.textContent = text;
+  dialog("Lintorra", p, [["OK", () => {}]]);
+}
+
+function table(columns: string[], rows: (string | number)[][]): HTMLElement {
+  const wrap = document.createElement("div");
+  wrap.className = "table";
+  const t = document.createElement("table");
+  const head = t.createTHead().insertRow();
+  for (const c of columns) head.append(Object.assign(document.createElement("th"), { textContent: c }));
+  const body = t.createTBody();
+  for (const r of rows) {
+    const tr = body.insertRow();
+    for (const v of r) tr.insertCell().textContent = typeof v === "number" ? v.toLocaleString() : v;
+  }
+  wrap.append(t);
+  return wrap;
+}
+
+type Pen = { where: string; kind: string; item?: number; color: number; color_name: string; ltype_name?: string; width_name?: string; count: number };
+
+const whereCaption: Record<string, string> = { drawing: "図面", block: "ブロック", "unused-block": "未使用ブロック", header: "設定" };
+
+/** 使用ペン一覧: the pens of the files added up, and each file's state. */
+export function showCensus(files: object[]): void {
+  const total = new Map<string, Pen>();
+  const fileRows: string[][] = [];
+  for (const f of files as { path: string; ok: boolean; caption?: string; version?: number; pens?: Pen[] }[]) {
+    fileRows.push([f.path, f.ok ? String(f.version ?? "") : "", f.ok ? `${f.pens?.length ?? 0}` : (f.caption ?? "")]);
+    for (const p of f.pens ?? []) {
+      const key = [p.where, p.kind, p.item, p.color, p.ltype_name, p.width_name].join("\u0000");
+      const t = total.get(key);
+      if (t) t.count += p.count;
+      else total.set(key, { ...p });
+    }
+  }
+  const body = document.createElement("div");
+  body.append(
+    table(
+      ["場所", "種類", "線色", "線種", "線幅", "数"],
+      [...total.values()].map((p) => [whereCaption[p.where] ?? p.where, p.kind + (p.item ? ` ${p.item}` : ""), p.color_name, p.ltype_name ?? "", p.width_name ?? "", p.count]),
+    ),
+    table(["ファイル", "Ver.", "ペンの数／理由"], fileRows),
+  );
+  dialog("使用ペン一覧", body, [["閉じる", () => {}]]);
+}
+
+/** 変換内容の確認: what the run would do to each file. */
+export function showDryRun(entries: object[]): void {
+  const rows = (entries as { name: string; source: string; outcome: string; caption: string; version?: { source: number; saved: number }; transitions?: { count: number }[]; replaces_existing?: boolean; backup?: string }[]).map((e) => [
+    e.source ?? e.name,
+    e.outcome,
+    e.version ? `${e.version.source} → ${e.version.saved}` : "",
+    (e.transitions ?? []).reduce((n, t) => n + t.count, 0),
+    e.replaces_existing ? (e.backup ?? "") : "",
+    e.caption ?? "",
+  ]);
+  dialog("変換内容の確認", table(["ファイル", "変換", "Ver.", "変わる図形", "バックアップ", "内容"], rows), [["閉じる", () => {}]]);
+}
+
+/** 変換結果: the files not converted, and the converted ones whose save changed more than the pens. */
+export function showResults(listed: Outcome[], saveCsv: () => Promise<void>): void {
+  dialog(
+    "変換結果",
+    table(["ファイル名", "結果", "理由"], listed.map((o) => [o.source, o.result_caption, o.caption])),
+    [
+      ["CSV保存", async () => (await saveCsv(), false)],
+      ["閉じる", () => {}],
+    ],
+  );
+}
+
+/** 変換設定: the settings file's text, its mode, opened from and saved to .set files. */
+export function showSettings(api: LintorraApi, text: string, mode: string, download: (b: Blob, n: string) => void): Promise<{ text: string; mode: string } | null> {
+  return new Promise((resolve) => {
+    const body = document.createElement("div");
+    body.className = "settings";
+    body.innerHTML = `
+      <fieldset><legend>変換</legend>
+        <label><input type="radio" name="mode" value=""> 設定ファイルのとおり</label>
+        <label><input type="radio" name="mode" value="individual"> 個別変換</label>
+        <label><input type="radio" name="mode" value="combination"> 組合せ変換</label>
+      </fieldset>
+      <textarea spellcheck="false"></textarea>
+      <p class="fault"></p>
+      <input type="file" accept=".set,.ini" hidden>`;
+    const area = body.querySelector("textarea")!;
+    const fault = body.querySelector(".fault")!;
+    const file = body.querySelector<HTMLInputElement>("input[type=file]")!;
+    area.value = text;
+    body.querySelector<HTMLInputElement>(`input[value="${mode}"]`)!.checked = true;
+    const chosenMode = () => body.querySelector<HTMLInputElement>("input[name=mode]:checked")!.value;
+    const check = async () => {
+      const info = await api.settingsInfo(area.value, chosenMode());
+      fault.textContent = info.ok ? String(info.refused || info.notice || "") : String(info.caption);
+      return info;
+    };
+    file.addEventListener("change", async () => {
+      const f = file.files?.[0];
+      if (f) area.value = await api.decodeSettings(new Uint8Array(await f.arrayBuffer()));
+      void check();
+    });
+    area.addEventListener("input", () => void check());
+    void check();
+    const d = dialog("変換設定", body, [
+      ["開く", () => (file.click(), false)],
+      [
+        "保存",
+        async () => {
+          const info = await check();
+          if (info.ok) download(new Blob(["\uFEFF" + String(info.text)], { type: "text/plain" }), "lintorra.set");
+          return false;
+        },
+      ],
+      [
+        "OK",
+        async () => {
+          const info = await check();
+          if (!info.ok) return false;
+          resolve({ text: area.value, mode: chosenMode() });
+        },
+      ],
+      ["キャンセル", () => resolve(null)],
+    ]);
+    d.addEventListener("close", () => resolve(null));
+  });
+}

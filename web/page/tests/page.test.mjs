@@ -1,0 +1,264 @@
+// The page in Debian's Chromium, driven through its scripting interface
+// (window.lintorra): folders in the origin-private file system stand in for
+// the user's, and every output and backup must be the bytes lintorra-cli
+// writes from the same files and settings.
+//   node --test tests/page.test.mjs   with PAGE_DIR, NATIVE_CLI, CORPUS set
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { spawnSync } from "node:child_process";
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
+import { createServer } from "node:http";
+import { tmpdir } from "node:os";
+import { join, relative } from "node:path";
+import { pathToFileURL } from "node:url";
+import { unzipSync } from "fflate";
+import puppeteer from "puppeteer-core";
+
+const pageDir = process.env.PAGE_DIR;
+const nativeCli = process.env.NATIVE_CLI;
+const corpus = process.env.CORPUS;
+const chromium = process.env.CHROMIUM || "/usr/bin/chromium";
+
+const work = mkdtempSync(join(tmpdir(), "lintorra-page-"));
+let server, browser, page, origin;
+const requestsAfterLoad = [];
+
+// Every switch on; colours, widths and line types mapped, SXF ones among
+// them; combination rows that match (as the comparison of the builds uses).
+const settings = [
+  "[JWW]",
+  ...[1, 2, 3, 4, 5, 6, 7, 8, 9].map((n) => `C${n}=${(n % 9) + 1}`),
+  "C3=110", "W1=25", "W7=140", "C266=2", "C267=1", "C270=33",
+  ...[315, 316, 317, 318, 319, 320, 321, 322].map((n) => `C${n}=1`),
+  "[JWW1]",
+  "FL1=1", "CN1=0", "LN1=0", "CL1=4", "LT1=0", "WD1=-1",
+  "FL2=1", "CN2=1", "LN2=0", "CL2=0", "LT2=2", "WD2=30",
+  "FL3=1", "CN3=4", "LN3=1", "CL3=112", "LT3=33", "WD3=-1",
+].join("\r\n") + "\r\n";
+
+function filesBelow(dir) {
+  const out = {};
+  const walk = (d) => {
+    for (const name of readdirSync(d)) {
+      const p = join(d, name);
+      if (statSync(p).isDirectory()) walk(p);
+      else out[relative(dir, p)] = readFileSync(p);
+    }
+  };
+  if (existsSync(dir)) walk(dir);
+  return out;
+}
+
+// The source folder: the real drawings and figures (when there), a cut
+// drawing, a text named .jww, a file the run skips, and a subfolder.
+function makeSource() {
+  const src = join(work, "src");
+  mkdirSync(join(src, "sub"), { recursive: true });
+  const drawings = corpus && existsSync(corpus) ? Object.entries(filesBelow(corpus)).filter(([p]) => /\.jw[ws]$/i.test(p)) : [];
+  for (const [p, bytes] of drawings) writeFileSync(join(src, p.split("/").pop()), bytes);
+  const first = drawings.find(([p]) => /\.jww$/i.test(p));
+  if (first) {
+    writeFileSync(join(src, "cut.jww"), first[1].subarray(0, Math.floor(first[1].length / 2)));
+    writeFileSync(join(src, "sub", "copy.jww"), first[1]);
+    writeFileSync(join(src, "sub", "copy.jws"), first[1]);
+  }
+  writeFileSync(join(src, "text.jww"), "not a drawing\r\n");
+  writeFileSync(join(src, "readme.txt"), "notes\r\n");
+  writeFileSync(join(work, "all.set"), settings);
+  return src;
+}
+
+function cliConvert(src, dest, mode, extra = []) {
+  const r = spawnSync(nativeCli, ["convert", "--jobs", "1", "--mode", mode, "--settings", join(work, "all.set"), ...extra, src, dest]);
+  assert.ok(r.status === 0 || r.status === 3, r.stderr.toString());
+}
+
+// Its JSON, whatever its exit code says of the files.
+function cliJson(args) {
+  return JSON.parse(spawnSync(nativeCli, args, { maxBuffer: 1 << 28 }).stdout.toString());
+}
+
+// The files of a folder as the page gets them: {path: base64}.
+function asTransfer(files) {
+  return Object.fromEntries(Object.entries(files).map(([p, b]) => [p, Buffer.from(b).toString("base64")]));
+}
+
+// In the page: writes {path: base64} into a fresh folder of the origin-private file system.
+async function opfsFolder(name, files) {
+  await page.evaluate(
+    async (name, files) => {
+      const root = await navigator.storage.getDirectory();
+      await root.removeEntry(name, { recursive: true }).catch(() => {});
+      let dir = await root.getDirectoryHandle(name, { create: true });
+      for (const [path, b64] of Object.entries(files)) {
+        const parts = path.split("/");
+        let folder = dir;
+        for (const part of parts.slice(0, -1)) folder = await folder.getDirectoryHandle(part, { create: true });
+        const w = await (await folder.getFileHandle(parts.at(-1), { create: true })).createWritable();
+        await w.write(Uint8Array.from(atob(b64), (c) => c.charCodeAt(0)));
+        await w.close();
+      }
+    },
+    name,
+    files,
+  );
+}
+
+// In the page: the files of a folder of the origin-private file system as {path: Buffer}.
+async function opfsFiles(name) {
+  const files = await page.evaluate(async (name) => {
+    const out = {};
+    const walk = async (dir, prefix) => {
+      for await (const [n, h] of dir.entries()) {
+        if (h.kind === "directory") await walk(h, prefix + n + "/");
+        else {
+          const bytes = new Uint8Array(await (await h.getFile()).arrayBuffer());
+          let s = "";
+          for (let i = 0; i < bytes.length; i += 0x8000) s += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+          out[prefix + n] = btoa(s);
+        }
+      }
+    };
+    await walk(await (await navigator.storage.getDirectory()).getDirectoryHandle(name), "");
+    return out;
+  }, name);
+  return Object.fromEntries(Object.entries(files).map(([p, b]) => [p, Buffer.from(b, "base64")]));
+}
+
+function assertSameFiles(actual, expected, what) {
+  assert.deepEqual(Object.keys(actual).sort(), Object.keys(expected).sort(), `${what}: the same files`);
+  for (const [p, bytes] of Object.entries(expected)) assert.ok(Buffer.compare(actual[p], bytes) === 0, `${what}: ${p} is byte-identical`);
+}
+
+async function pageRun(script, ...args) {
+  return page.evaluate(script, ...args);
+}
+
+let source;
+
+before(async () => {
+  assert.ok(pageDir && nativeCli, "PAGE_DIR and NATIVE_CLI must be set");
+  source = makeSource();
+  server = createServer((req, res) => {
+    const file = join(pageDir, "site", decodeURIComponent(new URL(req.url, "http://x").pathname).replace(/^\/$/, "/index.html"));
+    if (!existsSync(file)) return res.writeHead(404).end();
+    res.writeHead(200, { "content-type": file.endsWith(".js") ? "text/javascript" : "text/html" }).end(readFileSync(file));
+  });
+  await new Promise((r) => server.listen(0, "127.0.0.1", r));
+  origin = `http://127.0.0.1:${server.address().port}`;
+  browser = await puppeteer.launch({
+    executablePath: chromium,
+    headless: true,
+    args: ["--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage"],
+  });
+  page = await browser.newPage();
+  await page.goto(origin + "/", { waitUntil: "load" });
+  await page.waitForFunction(() => !!globalThis.lintorra);
+  page.on("request", (r) => {
+    if (!/^(blob|data):/.test(r.url())) requestsAfterLoad.push(r.url());
+  });
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+  rmSync(work, { recursive: true, force: true });
+});
+
+test("converts into a folder as lintorra-cli does, both modes, outputs and backups", async () => {
+  const sourceFiles = filesBelow(source);
+  // The destination already holds files of the same names.
+  const existing = Object.fromEntries(Object.entries(sourceFiles).filter(([p]) => /^(cut|text)\.jww$|^sub\//.test(p) || p === Object.keys(sourceFiles)[0]));
+  await opfsFolder("src", asTransfer(sourceFiles));
+  for (const mode of ["individual", "combination"]) {
+    const dest = join(work, `cli-${mode}`);
+    mkdirSync(dest);
+    for (const [p, bytes] of Object.entries(existing)) {
+      mkdirSync(join(dest, p, ".."), { recursive: true });
+      writeFileSync(join(dest, p), bytes);
+    }
+    cliConvert(source, dest, mode, ["--recursive"]);
+    await opfsFolder(`dest-${mode}`, asTransfer(existing));
+    const summary = await pageRun(
+      async (mode, settings) => {
+        const root = await navigator.storage.getDirectory();
+        const s = await lintorra.convert(await root.getDirectoryHandle("src"), await root.getDirectoryHandle(`dest-${mode}`), { settings, mode, recursive: true });
+        return { ...s, zip: null };
+      },
+      mode,
+      settings,
+    );
+    assertSameFiles(await opfsFiles(`dest-${mode}`), filesBelow(dest), mode);
+    const failed = summary.listed.filter((o) => o.result === "failed").map((o) => [o.source, o.problem]);
+    assert.deepEqual(failed, [["cut.jww", "incomplete"], ["text.jww", "not-recognised"], ["sub/copy.jws", "not-recognised"]]);
+    assert.equal(summary.skipped, 1);
+    assert.match(summary.status, /個のファイルを変換しました。（4個のファイルは変換できませんでした）/);
+  }
+});
+
+test("hands the converted files back as one ZIP with the same names", async () => {
+  const dest = join(work, "cli-zip");
+  mkdirSync(dest);
+  cliConvert(source, dest, "individual");
+  const zip = await pageRun(async (settings) => {
+    const root = await navigator.storage.getDirectory();
+    const s = await lintorra.convert(await root.getDirectoryHandle("src"), "zip", { settings, mode: "individual", download: false });
+    const bytes = new Uint8Array(await s.zip.arrayBuffer());
+    let out = "";
+    for (let i = 0; i < bytes.length; i += 0x8000) out += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+    return btoa(out);
+  }, settings);
+  const entries = unzipSync(Buffer.from(zip, "base64"));
+  assertSameFiles(Object.fromEntries(Object.entries(entries).map(([p, b]) => [p, Buffer.from(b)])), filesBelow(dest), "zip");
+});
+
+test("the census and the dry run give the command line's numbers", async () => {
+  const census = await pageRun(async () => {
+    const root = await navigator.storage.getDirectory();
+    return lintorra.census(await root.getDirectoryHandle("src"));
+  });
+  const cliCensus = cliJson(["pens", "--json", ...readdirSync(source).filter((n) => n !== "sub").sort().map((n) => join(source, n))]);
+  const byName = (files, key) => Object.fromEntries(files.map((f) => [f[key].split("/").pop(), f]));
+  const cliFiles = byName(cliCensus.files, "path");
+  for (const f of census) {
+    const c = cliFiles[f.path];
+    assert.ok(c, f.path);
+    assert.deepEqual([f.ok, f.problem, f.pens], [c.ok, c.problem, c.pens], f.path);
+  }
+  const dry = await pageRun(async (settings) => {
+    const root = await navigator.storage.getDirectory();
+    return lintorra.dryRun(await root.getDirectoryHandle("src"), null, { settings, mode: "individual" });
+  }, settings);
+  const cliDry = cliJson(["convert", "--dry-run", "--json", "--mode", "individual", "--settings", join(work, "all.set"), source, (mkdirSync(join(work, "empty"), { recursive: true }), join(work, "empty"))]);
+  const cliEntries = byName(cliDry.files, "name");
+  assert.equal(dry.length, cliDry.files.length);
+  for (const e of dry) {
+    const c = cliEntries[e.name];
+    assert.deepEqual([e.outcome, e.problem, e.version, e.transitions, e.changes], [c.outcome, c.problem, c.version, c.transitions, c.changes], e.name);
+  }
+});
+
+test("makes no network request after it has loaded", () => {
+  assert.deepEqual(requestsAfterLoad, []);
+});
+
+test("opened from disk, the one-file page loads and converts", async () => {
+  const local = await browser.newPage();
+  await local.goto(pathToFileURL(join(pageDir, "lintorra.html")).href, { waitUntil: "load" });
+  await local.waitForFunction(() => !!globalThis.lintorra);
+  const drawing = Object.entries(filesBelow(source)).find(([p]) => /\.jww$/.test(p) && !/cut|text/.test(p));
+  const result = await local.evaluate(
+    async (name, b64, settings) => {
+      const file = new File([Uint8Array.from(atob(b64), (c) => c.charCodeAt(0))], name);
+      const folder = lintorra.folderOfFiles("in", [{ path: name, file }]);
+      const s = await lintorra.convert(folder, "zip", { settings, download: false });
+      return { converted: s.converted, size: s.zip.size, status: s.status };
+    },
+    drawing[0],
+    drawing[1].toString("base64"),
+    settings,
+  );
+  assert.equal(result.converted, 1);
+  assert.ok(result.size > 0);
+  await local.close();
+});
