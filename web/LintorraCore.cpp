@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "PagePreview.h"
+#include "PageSettings.h"
 #include "conversion/BatchDryRun.h"
 #include "conversion/BatchRun.h"
 #include "conversion/Conversion.h"
@@ -62,30 +64,6 @@ const char* KindName(JwFileKind K) {
     case JwFileKind::Other: break;
   }
   return "other";
-}
-
-// The settings a settings file's text gives, read as --settings reads it,
-// with the mode overridden when one is named; the fault that refuses it
-// otherwise. The last text is kept read, since a run gives the same one
-// for every file.
-struct TReadSettings {
-  std::optional<TConvSettings> Settings;
-  std::optional<TSettingsKeyFault> Fault;
-};
-
-const TReadSettings& ReadSettings(const std::string& Text, const std::string& Mode) {
-  static std::string LastText, LastMode;
-  static TReadSettings Last;
-  if (Text == LastText && Mode == LastMode && (Last.Settings || Last.Fault)) return Last;
-  LastText = Text;
-  LastMode = Mode;
-  Last = {};
-  TConvSettings S;
-  if ((Last.Fault = ApplySettingsText(FromUtf8(Text), S))) return Last;
-  if (!Mode.empty()) S.ConvMode = ModeOfName(Mode);
-  S.RecomputeVerRaise();
-  Last.Settings = S;
-  return Last;
 }
 
 // {ok, error (English), caption (Japanese), ver_raise, notice, mode,
@@ -300,4 +278,7 @@ EMSCRIPTEN_BINDINGS(lintorra_core) {
   emscripten::function("csvLine", &CsvLineOf);
   emscripten::function("runOrder", &RunOrder);
   emscripten::function("countStatus", &CountStatus);
+  emscripten::function("previewOpen", &PreviewOpen);
+  emscripten::function("previewDraw", &PreviewDraw);
+  emscripten::function("previewClose", &PreviewClose);
 }

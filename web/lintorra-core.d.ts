@@ -50,6 +50,22 @@ export interface ConvertResult {
 /** A failure of the page's own file work: the name of its error number. */
 export type ErrnoName = "EACCES" | "ENOENT" | "ENOSPC" | "EROFS" | "EISDIR" | "EBUSY" | "EIO" | "EEXIST";
 
+/** A file opened for the preview. */
+export interface PreviewOpened {
+  ok: boolean;
+  /** Why it does not show. */
+  caption?: string;
+  /** The whole drawing: x0, y0, x1, y1 in paper millimetres (y up). */
+  fit?: [number, number, number, number];
+  background?: [number, number, number];
+}
+
+/** A view of the open file as drawing commands for a canvas (web/page/src/canvas.ts). */
+export interface PreviewCommands {
+  numbers: Float64Array;
+  strings: string[];
+}
+
 export interface LintorraCore {
   version(): string;
   fileHeader(name: string, bytes: Uint8Array): FileHeader;
@@ -107,6 +123,15 @@ export interface LintorraCore {
   backupName(destination: string, madeInThisRun: string[]): string;
   /** The run's message for a file it skips ("このファイル拡張子（種類）…"); empty for one it converts. */
   entryMessage(name: string): string;
+  /**
+   * Opens a file for the preview, as it is or (`converted`) as the settings
+   * would write it, read back from a save into memory; it stays open until
+   * the next one or previewClose.
+   */
+  previewOpen(name: string, bytes: Uint8Array, settingsText: string, mode: string, converted: boolean): PreviewOpened;
+  /** The open file's paper rectangle x0..x1, y0..y1 onto a canvas of width x height pixels. */
+  previewDraw(x0: number, y0: number, x1: number, y1: number, width: number, height: number): PreviewCommands;
+  previewClose(): void;
   /** The module's memory, to watch it stay the same over many files. */
   HEAP8: Int8Array;
 }

@@ -1,10 +1,11 @@
 // The page's scripting interface (window.lintorra): what the buttons do,
 // given folder handles and a settings file's text. The page's own buttons
 // go through it too.
-import type { Outcome } from "lintorra-core";
+import type { Outcome, PreviewCommands, PreviewOpened } from "lintorra-core";
+import { paint } from "./canvas";
 import type { Destination, SourceFile, SourceFolder } from "./folders";
 import { FolderDestination, folderOfFiles, folderOfHandle } from "./folders";
-import type { CorePool } from "./pool";
+import { CorePool } from "./pool";
 import type { RunControl, RunSummary } from "./run";
 import { censusFiles, convertFiles, dryRunFiles } from "./run";
 import { texts } from "./texts";
@@ -40,6 +41,8 @@ export interface FileRow {
   modified: number;
   size: number;
   version: string;
+  /** The file itself, for the preview. */
+  file: SourceFile;
 }
 
 /** A run into its own folder, or a tree run into or around its own tree, would convert its output. */
@@ -52,11 +55,52 @@ function sourceOf(source: Source): SourceFolder {
   return "list" in source ? source : folderOfHandle(source);
 }
 
+export interface PictureOptions {
+  /** Pixels; the height follows the drawing's proportions when left out. */
+  width: number;
+  height?: number;
+  /** As the settings would convert it (needs `settings`). */
+  converted?: boolean;
+  settings?: string;
+  mode?: string;
+}
+
 export class LintorraApi {
+  private pictures: CorePool | null = null;
+  /** Set by the page: shows folders as if they had been picked. */
+  onFolders: ((source: FileSystemDirectoryHandle, destination: FileSystemDirectoryHandle | null) => Promise<void>) | null = null;
+
+  /** The page's 参照フォルダ and 保存先フォルダ, as if picked. */
+  async showFolders(source: FileSystemDirectoryHandle, destination: FileSystemDirectoryHandle | null = null): Promise<void> {
+    await this.onFolders?.(source, destination);
+  }
+
   constructor(
     private readonly pool: CorePool,
     private readonly download: (zip: Blob, name: string) => void,
+    private readonly workerUrl: string,
   ) {}
+
+  /** The whole drawing as the preview draws it, as a PNG. */
+  async picture(name: string, file: Blob, options: PictureOptions): Promise<Blob> {
+    this.pictures ??= new CorePool(this.workerUrl, 1);
+    const opened = await this.pictures.request<PreviewOpened>({
+      op: "previewOpen",
+      args: [name, file, options.settings ?? "", options.mode ?? "", !!options.converted],
+    });
+    if (!opened.ok) throw new Error(opened.caption);
+    const [x0, y0, x1, y1] = opened.fit!;
+    const width = Math.round(options.width);
+    const height = Math.round(options.height ?? Math.max(1, (width * (y1 - y0)) / (x1 - x0)));
+    const commands = await this.pictures.call<PreviewCommands>("previewDraw", x0, y0, x1, y1, width, height);
+    await this.pictures.call("previewClose");
+    const canvas = new OffscreenCanvas(width, height);
+    const ctx = canvas.getContext("2d")!;
+    ctx.fillStyle = `rgb(${opened.background!.join(",")})`;
+    ctx.fillRect(0, 0, width, height);
+    paint(ctx, commands);
+    return canvas.convertToBlob({ type: "image/png" });
+  }
 
   /** "folder" where the browser writes into a picked folder, else "zip". */
   get mode(): "folder" | "zip" {
@@ -96,6 +140,7 @@ export class LintorraApi {
           modified: f.modified,
           size: f.size,
           version: header?.version ?? "",
+          file: f,
         };
       }),
     );

@@ -4,7 +4,9 @@
 import { LintorraApi, type FileRow } from "./api";
 import type { SourceFolder } from "./folders";
 import { folderOfDrop, folderOfHandle, folderOfInput } from "./folders";
+import { get as getStored, set as setStored } from "idb-keyval";
 import { CorePool } from "./pool";
+import { PreviewPane } from "./preview";
 import { texts } from "./texts";
 import { showCensus, showDryRun, showResults, showSettings, message } from "./dialogs";
 
@@ -12,6 +14,9 @@ declare const WORKER_SOURCE: string;
 declare global {
   interface Window {
     showDirectoryPicker(options?: { id?: string; mode?: "read" | "readwrite" }): Promise<FileSystemDirectoryHandle>;
+  }
+  interface FileSystemHandle {
+    requestPermission?(options: { mode: "read" | "readwrite" }): Promise<PermissionState>;
   }
 }
 
@@ -28,7 +33,12 @@ function download(blob: Blob, name: string): void {
   setTimeout(() => URL.revokeObjectURL(a.href), 60_000);
 }
 
-const api = new LintorraApi(pool, download);
+const api = new LintorraApi(pool, download, workerUrl);
+const preview = new PreviewPane(workerUrl, $("preview-canvas"), $("preview-note"), () => ({
+  text: stored.settings,
+  mode: stored.mode,
+  converted: ($("after") as HTMLInputElement).checked,
+}));
 (globalThis as unknown as { lintorra: LintorraApi }).lintorra = api;
 
 const stored = {
@@ -136,6 +146,8 @@ function onRowClick(event: MouseEvent): void {
     state.anchor = index;
   }
   renderList();
+  const single = state.selected.size === 1 ? state.rows.find((r) => state.selected.has(r.path)) : undefined;
+  void preview.show(single?.file ?? null);
 }
 
 // ---- Folders ----
@@ -144,6 +156,7 @@ async function setSource(folder: SourceFolder, handle: FileSystemDirectoryHandle
   state.source = folder;
   state.sourceHandle = handle;
   state.selected.clear();
+  void preview.show(null);
   $("source-name").textContent = folder.name;
   await refreshList();
 }
@@ -151,17 +164,47 @@ async function setSource(folder: SourceFolder, handle: FileSystemDirectoryHandle
 async function pickSource(): Promise<void> {
   if ("showDirectoryPicker" in window) {
     const dir = await window.showDirectoryPicker({ id: "lintorra-source", mode: "read" }).catch(() => null);
-    if (dir) await setSource(folderOfHandle(dir), dir);
+    if (!dir) return;
+    void setStored("lintorra.source", dir).catch(() => {});
+    $("reopen").hidden = true;
+    await setSource(folderOfHandle(dir), dir);
   } else {
     ($("source-input") as HTMLInputElement).click();
   }
 }
 
+function setDestination(dir: FileSystemDirectoryHandle | null): void {
+  state.destination = dir;
+  $("destination-name").textContent = dir?.name ?? "";
+  if (dir) void setStored("lintorra.destination", dir).catch(() => {});
+}
+
+/** The folders of the last visit: the browser asks the user again before the page may read them. */
+async function reopenFolders(): Promise<void> {
+  const [source, destination] = await Promise.all([
+    getStored<FileSystemDirectoryHandle>("lintorra.source").catch(() => undefined),
+    getStored<FileSystemDirectoryHandle>("lintorra.destination").catch(() => undefined),
+  ]);
+  if (destination) {
+    state.destination = destination;
+    $("destination-name").textContent = destination.name;
+  }
+  if (!source) return;
+  $("source-name").textContent = source.name;
+  const reopen = $("reopen");
+  reopen.hidden = false;
+  reopen.onclick = async () => {
+    const mode = { mode: "readwrite" as const };
+    const granted = (await source.requestPermission?.({ mode: "read" })) === "granted";
+    if (destination) await destination.requestPermission?.(mode).catch(() => {});
+    reopen.hidden = true;
+    if (granted) await setSource(folderOfHandle(source), source);
+  };
+}
+
 async function pickDestination(): Promise<void> {
   const dir = await window.showDirectoryPicker({ id: "lintorra-destination", mode: "readwrite" }).catch(() => null);
-  if (!dir) return;
-  state.destination = dir;
-  $("destination-name").textContent = dir.name;
+  if (dir) setDestination(dir);
 }
 
 // ---- Runs ----
@@ -252,6 +295,7 @@ async function settings(): Promise<void> {
   stored.settings = result.text;
   stored.mode = result.mode;
   await showMode();
+  if (($("after") as HTMLInputElement).checked) await preview.reload();
 }
 
 async function showMode(): Promise<void> {
@@ -262,6 +306,10 @@ async function showMode(): Promise<void> {
 // ---- Start ----
 
 function start(): void {
+  api.onFolders = async (source, destination) => {
+    setDestination(destination);
+    await setSource(folderOfHandle(source), source);
+  };
   $("mode-note").textContent = (api.mode === "folder" ? texts.folderMode : texts.zipMode) + " " + texts.local;
   document.body.classList.add(api.mode === "folder" ? "folder-mode" : "zip-mode");
   const types = $("file-type") as HTMLSelectElement;
@@ -292,6 +340,8 @@ function start(): void {
   $("dry-run").addEventListener("click", () => void dryRun());
   $("convert").addEventListener("click", () => void convert());
   $("stop").addEventListener("click", () => (state.stop = true));
+  for (const id of ["before", "after"]) $(id).addEventListener("change", () => void preview.reload());
+  $("fit").addEventListener("click", () => preview.showAll());
   document.addEventListener("dragover", (e) => e.preventDefault());
   document.addEventListener("drop", async (e) => {
     e.preventDefault();
@@ -301,6 +351,7 @@ function start(): void {
   void api.version().then((v) => ($("version").textContent = "Ver." + v));
   void showMode();
   setStatus(texts.noSource);
+  if (api.mode === "folder") void reopenFolders();
 }
 
 start();

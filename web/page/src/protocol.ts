@@ -14,11 +14,12 @@ export type WorkerRequest = { id: number } & (
       op: "convert";
       args: [name: string, file: FileData, settings: string, mode: string, verify: boolean, source: string, destination: string, backup: string];
     }
+  | { op: "previewOpen"; args: [name: string, file: FileData, settings: string, mode: string, converted: boolean] }
   | { op: "call"; args: [fn: CoreCall, args: unknown[]] }
 );
 
 /** The core's functions that need no file. */
-export type CoreCall = "settingsInfo" | "backupName" | "entryMessage" | "failure" | "decodeSettings" | "csvLine" | "runOrder" | "countStatus" | "version";
+export type CoreCall = "settingsInfo" | "backupName" | "entryMessage" | "failure" | "decodeSettings" | "csvLine" | "runOrder" | "countStatus" | "version" | "previewDraw" | "previewClose";
 
 export type WorkerReply =
   | { id: number; ok: true; value: unknown }

@@ -29,9 +29,15 @@ async function answer(c: LintorraCore, request: WorkerRequest): Promise<{ value:
       const result = c.convert(name, await bytesOf(file), settings, mode, verify, source, destination, backup);
       return { value: result, transfer: result.bytes ? [result.bytes.buffer] : [] };
     }
+    case "previewOpen": {
+      const [name, file, settings, mode, converted] = request.args;
+      return { value: c.previewOpen(name, await bytesOf(file), settings, mode, converted), transfer: [] };
+    }
     case "call": {
       const [fn, args] = request.args;
-      return { value: (c[fn] as (...a: unknown[]) => unknown)(...args), transfer: [] };
+      const value = (c[fn] as (...a: unknown[]) => unknown)(...args);
+      const numbers = (value as { numbers?: Float64Array } | null)?.numbers;
+      return { value, transfer: numbers ? [numbers.buffer] : [] };
     }
   }
 }

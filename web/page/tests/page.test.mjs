@@ -6,21 +6,19 @@
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
-import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
-import { createServer } from "node:http";
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { join, relative } from "node:path";
+import { join } from "node:path";
 import { pathToFileURL } from "node:url";
 import { unzipSync } from "fflate";
-import puppeteer from "puppeteer-core";
+import { filesBelow, openPage, opfsFiles, opfsFolder } from "./browser.mjs";
 
 const pageDir = process.env.PAGE_DIR;
 const nativeCli = process.env.NATIVE_CLI;
 const corpus = process.env.CORPUS;
-const chromium = process.env.CHROMIUM || "/usr/bin/chromium";
 
 const work = mkdtempSync(join(tmpdir(), "lintorra-page-"));
-let server, browser, page, origin;
+let opened, browser, page;
 const requestsAfterLoad = [];
 
 // Every switch on; colours, widths and line types mapped, SXF ones among
@@ -35,19 +33,6 @@ const settings = [
   "FL2=1", "CN2=1", "LN2=0", "CL2=0", "LT2=2", "WD2=30",
   "FL3=1", "CN3=4", "LN3=1", "CL3=112", "LT3=33", "WD3=-1",
 ].join("\r\n") + "\r\n";
-
-function filesBelow(dir) {
-  const out = {};
-  const walk = (d) => {
-    for (const name of readdirSync(d)) {
-      const p = join(d, name);
-      if (statSync(p).isDirectory()) walk(p);
-      else out[relative(dir, p)] = readFileSync(p);
-    }
-  };
-  if (existsSync(dir)) walk(dir);
-  return out;
-}
 
 // The source folder: the real drawings and figures (when there), a cut
 // drawing, a text named .jww, a file the run skips, and a subfolder.
@@ -78,60 +63,9 @@ function cliJson(args) {
   return JSON.parse(spawnSync(nativeCli, args, { maxBuffer: 1 << 28 }).stdout.toString());
 }
 
-// The files of a folder as the page gets them: {path: base64}.
-function asTransfer(files) {
-  return Object.fromEntries(Object.entries(files).map(([p, b]) => [p, Buffer.from(b).toString("base64")]));
-}
-
-// In the page: writes {path: base64} into a fresh folder of the origin-private file system.
-async function opfsFolder(name, files) {
-  await page.evaluate(
-    async (name, files) => {
-      const root = await navigator.storage.getDirectory();
-      await root.removeEntry(name, { recursive: true }).catch(() => {});
-      let dir = await root.getDirectoryHandle(name, { create: true });
-      for (const [path, b64] of Object.entries(files)) {
-        const parts = path.split("/");
-        let folder = dir;
-        for (const part of parts.slice(0, -1)) folder = await folder.getDirectoryHandle(part, { create: true });
-        const w = await (await folder.getFileHandle(parts.at(-1), { create: true })).createWritable();
-        await w.write(Uint8Array.from(atob(b64), (c) => c.charCodeAt(0)));
-        await w.close();
-      }
-    },
-    name,
-    files,
-  );
-}
-
-// In the page: the files of a folder of the origin-private file system as {path: Buffer}.
-async function opfsFiles(name) {
-  const files = await page.evaluate(async (name) => {
-    const out = {};
-    const walk = async (dir, prefix) => {
-      for await (const [n, h] of dir.entries()) {
-        if (h.kind === "directory") await walk(h, prefix + n + "/");
-        else {
-          const bytes = new Uint8Array(await (await h.getFile()).arrayBuffer());
-          let s = "";
-          for (let i = 0; i < bytes.length; i += 0x8000) s += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
-          out[prefix + n] = btoa(s);
-        }
-      }
-    };
-    await walk(await (await navigator.storage.getDirectory()).getDirectoryHandle(name), "");
-    return out;
-  }, name);
-  return Object.fromEntries(Object.entries(files).map(([p, b]) => [p, Buffer.from(b, "base64")]));
-}
-
 function assertSameFiles(actual, expected, what) {
   assert.deepEqual(Object.keys(actual).sort(), Object.keys(expected).sort(), `${what}: the same files`);
   for (const [p, bytes] of Object.entries(expected)) assert.ok(Buffer.compare(actual[p], bytes) === 0, `${what}: ${p} is byte-identical`);
-}
-
-async function pageRun(script, ...args) {
-  return page.evaluate(script, ...args);
 }
 
 let source;
@@ -139,29 +73,16 @@ let source;
 before(async () => {
   assert.ok(pageDir && nativeCli, "PAGE_DIR and NATIVE_CLI must be set");
   source = makeSource();
-  server = createServer((req, res) => {
-    const file = join(pageDir, "site", decodeURIComponent(new URL(req.url, "http://x").pathname).replace(/^\/$/, "/index.html"));
-    if (!existsSync(file)) return res.writeHead(404).end();
-    res.writeHead(200, { "content-type": file.endsWith(".js") ? "text/javascript" : "text/html" }).end(readFileSync(file));
-  });
-  await new Promise((r) => server.listen(0, "127.0.0.1", r));
-  origin = `http://127.0.0.1:${server.address().port}`;
-  browser = await puppeteer.launch({
-    executablePath: chromium,
-    headless: true,
-    args: ["--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage"],
-  });
-  page = await browser.newPage();
-  await page.goto(origin + "/", { waitUntil: "load" });
-  await page.waitForFunction(() => !!globalThis.lintorra);
+  opened = await openPage(pageDir);
+  page = opened.page;
+  browser = opened.browser;
   page.on("request", (r) => {
     if (!/^(blob|data):/.test(r.url())) requestsAfterLoad.push(r.url());
   });
 });
 
 after(async () => {
-  await browser?.close();
-  server?.close();
+  await opened?.close();
   rmSync(work, { recursive: true, force: true });
 });
 
@@ -169,7 +90,7 @@ test("converts into a folder as lintorra-cli does, both modes, outputs and backu
   const sourceFiles = filesBelow(source);
   // The destination already holds files of the same names.
   const existing = Object.fromEntries(Object.entries(sourceFiles).filter(([p]) => /^(cut|text)\.jww$|^sub\//.test(p) || p === Object.keys(sourceFiles)[0]));
-  await opfsFolder("src", asTransfer(sourceFiles));
+  await opfsFolder(page, "src", sourceFiles);
   for (const mode of ["individual", "combination"]) {
     const dest = join(work, `cli-${mode}`);
     mkdirSync(dest);
@@ -178,8 +99,8 @@ test("converts into a folder as lintorra-cli does, both modes, outputs and backu
       writeFileSync(join(dest, p), bytes);
     }
     cliConvert(source, dest, mode, ["--recursive"]);
-    await opfsFolder(`dest-${mode}`, asTransfer(existing));
-    const summary = await pageRun(
+    await opfsFolder(page, `dest-${mode}`, existing);
+    const summary = await page.evaluate(
       async (mode, settings) => {
         const root = await navigator.storage.getDirectory();
         const s = await lintorra.convert(await root.getDirectoryHandle("src"), await root.getDirectoryHandle(`dest-${mode}`), { settings, mode, recursive: true });
@@ -188,7 +109,7 @@ test("converts into a folder as lintorra-cli does, both modes, outputs and backu
       mode,
       settings,
     );
-    assertSameFiles(await opfsFiles(`dest-${mode}`), filesBelow(dest), mode);
+    assertSameFiles(await opfsFiles(page, `dest-${mode}`), filesBelow(dest), mode);
     const failed = summary.listed.filter((o) => o.result === "failed").map((o) => [o.source, o.problem]);
     assert.deepEqual(failed, [["cut.jww", "incomplete"], ["text.jww", "not-recognised"], ["sub/copy.jws", "not-recognised"]]);
     assert.equal(summary.skipped, 1);
@@ -200,7 +121,7 @@ test("hands the converted files back as one ZIP with the same names", async () =
   const dest = join(work, "cli-zip");
   mkdirSync(dest);
   cliConvert(source, dest, "individual");
-  const zip = await pageRun(async (settings) => {
+  const zip = await page.evaluate(async (settings) => {
     const root = await navigator.storage.getDirectory();
     const s = await lintorra.convert(await root.getDirectoryHandle("src"), "zip", { settings, mode: "individual", download: false });
     const bytes = new Uint8Array(await s.zip.arrayBuffer());
@@ -213,7 +134,7 @@ test("hands the converted files back as one ZIP with the same names", async () =
 });
 
 test("the census and the dry run give the command line's numbers", async () => {
-  const census = await pageRun(async () => {
+  const census = await page.evaluate(async () => {
     const root = await navigator.storage.getDirectory();
     return lintorra.census(await root.getDirectoryHandle("src"));
   });
@@ -225,7 +146,7 @@ test("the census and the dry run give the command line's numbers", async () => {
     assert.ok(c, f.path);
     assert.deepEqual([f.ok, f.problem, f.pens], [c.ok, c.problem, c.pens], f.path);
   }
-  const dry = await pageRun(async (settings) => {
+  const dry = await page.evaluate(async (settings) => {
     const root = await navigator.storage.getDirectory();
     return lintorra.dryRun(await root.getDirectoryHandle("src"), null, { settings, mode: "individual" });
   }, settings);
@@ -236,10 +157,6 @@ test("the census and the dry run give the command line's numbers", async () => {
     const c = cliEntries[e.name];
     assert.deepEqual([e.outcome, e.problem, e.version, e.transitions, e.changes], [c.outcome, c.problem, c.version, c.transitions, c.changes], e.name);
   }
-});
-
-test("makes no network request after it has loaded", () => {
-  assert.deepEqual(requestsAfterLoad, []);
 });
 
 test("opened from disk, the one-file page loads and converts", async () => {
@@ -261,4 +178,53 @@ test("opened from disk, the one-file page loads and converts", async () => {
   assert.equal(result.converted, 1);
   assert.ok(result.size > 0);
   await local.close();
+});
+
+// The share of pixels of two PNGs (base64) that differ by more than a
+// quarter of the colour range in some channel, worked out in the page.
+async function farPixels(a, b) {
+  return page.evaluate(async (a, b) => {
+    const pixels = async (b64) => {
+      const bitmap = await createImageBitmap(new Blob([Uint8Array.from(atob(b64), (c) => c.charCodeAt(0))]));
+      const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+      const ctx = canvas.getContext("2d");
+      ctx.drawImage(bitmap, 0, 0);
+      return ctx.getImageData(0, 0, bitmap.width, bitmap.height);
+    };
+    const [p, q] = [await pixels(a), await pixels(b)];
+    if (p.width !== q.width || p.height !== q.height) return { size: [p.width, p.height, q.width, q.height] };
+    let far = 0;
+    for (let i = 0; i < p.data.length; i += 4)
+      if (Math.max(...[0, 1, 2].map((c) => Math.abs(p.data[i + c] - q.data[i + c]))) > 64) far++;
+    return { far: far / (p.width * p.height) };
+  }, a, b);
+}
+
+// Every real drawing and figure, drawn whole 800 pixels wide by the canvas
+// and by lintorra-cli render (QPainter): at most 2 % of the pixels differ
+// by more than a quarter of the colour range.
+test("the canvas draws the drawings as the window's painter does", async () => {
+  const drawings = Object.entries(filesBelow(source)).filter(([p]) => /\.jw[ws]$/i.test(p) && !/cut|text|\//.test(p));
+  for (const [name, bytes] of drawings) {
+    const png = join(work, "native.png");
+    const r = spawnSync(nativeCli, ["render", "--width", "800", join(source, name), png]);
+    assert.equal(r.status, 0, r.stderr.toString());
+    const native = readFileSync(png);
+    const height = native.readUInt32BE(20);
+    const canvas = await page.evaluate(async (name, b64, height) => {
+      const file = new File([Uint8Array.from(atob(b64), (c) => c.charCodeAt(0))], name);
+      const blob = await lintorra.picture(name, file, { width: 800, height });
+      const bytes = new Uint8Array(await blob.arrayBuffer());
+      let s = "";
+      for (let i = 0; i < bytes.length; i += 0x8000) s += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+      return btoa(s);
+    }, name, bytes.toString("base64"), height);
+    const d = await farPixels(canvas, native.toString("base64"));
+    // The two rasterisers antialias and shape text each their own way.
+    assert.ok(d.far <= 0.02, `${name}: ${JSON.stringify(d)} of the pixels differ by more than a quarter`);
+  }
+});
+
+test("makes no network request after it has loaded", () => {
+  assert.deepEqual(requestsAfterLoad, []);
 });
