@@ -21,6 +21,26 @@ inline constexpr std::u16string_view kNoticeVer351 =
 inline constexpr std::u16string_view kNoticeVer420 =
     u"SXF対応拡張線色線種の指定を行いましたので、\r\nVer.4.20未満のデータはVer.4.20形式として保存されます。";
 
+// The captions of the eight switches, 1 .. 8 (element 0 is unused).
+inline constexpr std::u16string_view kSwitchCaptions[kOptSwitches + 1] = {
+    u"",
+    u"文字設定の線色番号も変更する　（※SXF対応線色指定時は変更しません）",
+    u"寸法設定の線色番号も変更する　（※SXF対応線色指定時は変更しません）",
+    u"線色指定のソリッド図形の線色番号を変更する",
+    u"寸法図形の線色番号・線幅を変更する",
+    u"ブロック図形の線色番号・線幅を変更する",
+    u"寸法図形の線種番号を変更する",
+    u"ブロック図形の線種番号を変更する",
+    u"既に指定されている線幅を変更する",
+};
+
+// What the dialog says the three kinds of number take.
+inline constexpr std::u16string_view kSettingsNotes[] = {
+    u"※線色番号は、0:無変換、1～9、101(SXF-1)～356(SXF-256)　で入力して下さい。",
+    u"※線種番号は、0:無変換、1～9、11～19、31(SXF-1)～62(SXF-32)　で入力して下さい。",
+    u"※線幅は、-1:無変換、0:基本幅、1～30000[1/100mm単位]の整数値　で入力して下さい。",
+};
+
 // The note for a VerRaise level; empty for 0.
 std::u16string_view VerRaiseNotice(std::int32_t VerRaise);
 

@@ -19,19 +19,6 @@ namespace {
 constexpr int kGridRowHeight = 24;
 constexpr int kDesignWidth = 697;
 
-// The captions of CheckBox1 .. CheckBox8.
-const char16_t* const kSwitchCaptions[kOptSwitches + 1] = {
-    nullptr,
-    u"文字設定の線色番号も変更する　（※SXF対応線色指定時は変更しません）",
-    u"寸法設定の線色番号も変更する　（※SXF対応線色指定時は変更しません）",
-    u"線色指定のソリッド図形の線色番号を変更する",
-    u"寸法図形の線色番号・線幅を変更する",
-    u"ブロック図形の線色番号・線幅を変更する",
-    u"寸法図形の線種番号を変更する",
-    u"ブロック図形の線種番号を変更する",
-    u"既に指定されている線幅を変更する",
-};
-
 const TFileBox kSaveBox{QStringLiteral("現在の設定を保存"), QStringLiteral("設定ファイル(*.set)"),
                         QStringLiteral("set"), true};
 const TFileBox kOpenBox{QStringLiteral("保存した設定ファイルを開く"), QStringLiteral("設定ファイル(*.set)"),
@@ -186,13 +173,8 @@ void TForm3::BuildCombinationPage() {
 // The design placements from the top down, each line at least as far below
 // the one before as its text needs in the font in use.
 void TForm3::BuildLowerPart() {
-  const char16_t* const Notes[] = {
-      u"※線色番号は、0:無変換、1～9、101(SXF-1)～356(SXF-256)　で入力して下さい。",
-      u"※線種番号は、0:無変換、1～9、11～19、31(SXF-1)～62(SXF-32)　で入力して下さい。",
-      u"※線幅は、-1:無変換、0:基本幅、1～30000[1/100mm単位]の整数値　で入力して下さい。",
-  };
   int Top = 356;
-  for (const char16_t* Text : Notes) {
+  for (const std::u16string_view Text : kSettingsNotes) {
     QLabel* Note = new QLabel(Q(Text), this);
     Note->setFont(GothicFont(15));
     QPalette Blue = Note->palette();

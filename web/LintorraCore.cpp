@@ -17,6 +17,7 @@
 
 #include "PagePreview.h"
 #include "PageSettings.h"
+#include "PageSettingsDialog.h"
 #include "conversion/BatchDryRun.h"
 #include "conversion/BatchRun.h"
 #include "conversion/Conversion.h"
@@ -278,6 +279,9 @@ EMSCRIPTEN_BINDINGS(lintorra_core) {
   emscripten::function("csvLine", &CsvLineOf);
   emscripten::function("runOrder", &RunOrder);
   emscripten::function("countStatus", &CountStatus);
+  emscripten::function("settingsDialogOpen", &SettingsDialogOpen);
+  emscripten::function("settingsDialogAccept", &SettingsDialogAccept);
+  emscripten::function("settingsDialogRange", &SettingsDialogRange);
   emscripten::function("previewOpen", &PreviewOpen);
   emscripten::function("previewDraw", &PreviewDraw);
   emscripten::function("previewClose", &PreviewClose);

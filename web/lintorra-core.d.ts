@@ -132,6 +132,14 @@ export interface LintorraCore {
   /** The open file's paper rectangle x0..x1, y0..y1 onto a canvas of width x height pixels. */
   previewDraw(x0: number, y0: number, x1: number, y1: number, width: number, height: number): PreviewCommands;
   previewClose(): void;
+  /**
+   * 変換設定: the window's settings dialog over a plain state (JSON; see
+   * web/PageSettingsDialog.h): opened from a settings file's text, checked
+   * and written back by OK, and the range-setting buttons.
+   */
+  settingsDialogOpen(settingsText: string, mode: string): string;
+  settingsDialogAccept(state: string): string;
+  settingsDialogRange(state: string, column: "color" | "width" | "ltype", edit: string, topRow: number, bottomRow: number): string;
   /** The module's memory, to watch it stay the same over many files. */
   HEAP8: Int8Array;
 }

@@ -1,6 +1,5 @@
 // The page's windows: messages, 変換設定, 使用ペン一覧, 変換内容の確認 and 変換結果.
 import type { Outcome } from "lintorra-core";
-import type { LintorraApi } from "./api";
 
 function dialog(title: string, body: HTMLElement, buttons: [string, () => boolean | void | Promise<boolean | void>][]): HTMLDialogElement {
   const d = document.createElement("dialog");
@@ -96,60 +95,4 @@ export function showResults(listed: Outcome[], saveCsv: () => Promise<void>): vo
       ["閉じる", () => {}],
     ],
   );
-}
-
-/** 変換設定: the settings file's text, its mode, opened from and saved to .set files. */
-export function showSettings(api: LintorraApi, text: string, mode: string, download: (b: Blob, n: string) => void): Promise<{ text: string; mode: string } | null> {
-  return new Promise((resolve) => {
-    const body = document.createElement("div");
-    body.className = "settings";
-    body.innerHTML = `
-      <fieldset><legend>変換</legend>
-        <label><input type="radio" name="mode" value=""> 設定ファイルのとおり</label>
-        <label><input type="radio" name="mode" value="individual"> 個別変換</label>
-        <label><input type="radio" name="mode" value="combination"> 組合せ変換</label>
-      </fieldset>
-      <textarea spellcheck="false"></textarea>
-      <p class="fault"></p>
-      <input type="file" accept=".set,.ini" hidden>`;
-    const area = body.querySelector("textarea")!;
-    const fault = body.querySelector(".fault")!;
-    const file = body.querySelector<HTMLInputElement>("input[type=file]")!;
-    area.value = text;
-    body.querySelector<HTMLInputElement>(`input[value="${mode}"]`)!.checked = true;
-    const chosenMode = () => body.querySelector<HTMLInputElement>("input[name=mode]:checked")!.value;
-    const check = async () => {
-      const info = await api.settingsInfo(area.value, chosenMode());
-      fault.textContent = info.ok ? String(info.refused || info.notice || "") : String(info.caption);
-      return info;
-    };
-    file.addEventListener("change", async () => {
-      const f = file.files?.[0];
-      if (f) area.value = await api.decodeSettings(new Uint8Array(await f.arrayBuffer()));
-      void check();
-    });
-    area.addEventListener("input", () => void check());
-    void check();
-    const d = dialog("変換設定", body, [
-      ["開く", () => (file.click(), false)],
-      [
-        "保存",
-        async () => {
-          const info = await check();
-          if (info.ok) download(new Blob(["\uFEFF" + String(info.text)], { type: "text/plain" }), "lintorra.set");
-          return false;
-        },
-      ],
-      [
-        "OK",
-        async () => {
-          const info = await check();
-          if (!info.ok) return false;
-          resolve({ text: area.value, mode: chosenMode() });
-        },
-      ],
-      ["キャンセル", () => resolve(null)],
-    ]);
-    d.addEventListener("close", () => resolve(null));
-  });
 }

@@ -8,7 +8,8 @@ import { get as getStored, set as setStored } from "idb-keyval";
 import { CorePool } from "./pool";
 import { PreviewPane } from "./preview";
 import { texts } from "./texts";
-import { showCensus, showDryRun, showResults, showSettings, message } from "./dialogs";
+import { message, showCensus, showDryRun, showResults } from "./dialogs";
+import { settingsDialog } from "./settings-dialog";
 
 declare const WORKER_SOURCE: string;
 declare global {
@@ -290,11 +291,13 @@ async function dryRun(): Promise<void> {
 }
 
 async function settings(): Promise<void> {
-  const result = await showSettings(api, stored.settings, stored.mode, download);
+  const result = await settingsDialog(pool, stored.settings, stored.mode, download);
   if (!result) return;
+  // The dialog's page is the mode, and the text holds it.
   stored.settings = result.text;
-  stored.mode = result.mode;
+  stored.mode = "";
   await showMode();
+  if (result.notice) message(result.notice);
   if (($("after") as HTMLInputElement).checked) await preview.reload();
 }
 

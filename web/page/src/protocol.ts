@@ -19,7 +19,7 @@ export type WorkerRequest = { id: number } & (
 );
 
 /** The core's functions that need no file. */
-export type CoreCall = "settingsInfo" | "backupName" | "entryMessage" | "failure" | "decodeSettings" | "csvLine" | "runOrder" | "countStatus" | "version" | "previewDraw" | "previewClose";
+export type CoreCall = "settingsInfo" | "backupName" | "entryMessage" | "failure" | "decodeSettings" | "csvLine" | "runOrder" | "countStatus" | "version" | "previewDraw" | "previewClose" | "settingsDialogOpen" | "settingsDialogAccept" | "settingsDialogRange";
 
 export type WorkerReply =
   | { id: number; ok: true; value: unknown }

@@ -21,5 +21,8 @@ export const texts = {
     ["JW_CAD 図面ファイル (*.jwc)", "jwc"],
     ["JW_CAD 図形ファイル (*.jwk)", "jwk"],
   ] as const,
+  notSettingsFile: (name: string) => `このファイルは設定ファイルではありません。\nファイル名：${name}`,
+  settingsRefused: (caption: string, name: string) =>
+    `この設定ファイルには使えない値があります。設定は変わりません。\n${caption}\nファイル名：${name}`,
   columns: ["ファイル名", "種類", "図面メモ", "更新日時", "サイズ", "Ver."],
 };

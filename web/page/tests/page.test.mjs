@@ -225,6 +225,39 @@ test("the canvas draws the drawings as the window's painter does", async () => {
   }
 });
 
+// 変換設定 as the user meets it: full-width digits read as numbers, a value
+// out of range named with its place, and what OK keeps is the settings file
+// the command line reads.
+test("the settings dialog checks and keeps what is typed as the window does", async () => {
+  await page.evaluate(() => localStorage.clear());
+  await page.click("#settings");
+  await page.waitForSelector("dialog.settings-dialog");
+  // Row 2 of the colour grid: its colour and its width.
+  const inputs = await page.$$("dialog.settings-dialog .grids > div:first-child tbody tr:nth-child(2) input");
+  const retype = async (input, text) => {
+    await input.evaluate((e) => (e.value = ""));
+    await input.type(text);
+  };
+  await retype(inputs[0], "３");
+  await retype(inputs[1], "30001");
+  const ok = async () => {
+    const buttons = await page.$$("dialog.settings-dialog .buttons button");
+    await buttons[2].click();
+  };
+  await ok();
+  await page.waitForFunction(() => document.querySelector("dialog.settings-dialog .fault").textContent);
+  const fault = await page.$eval("dialog.settings-dialog .fault", (e) => e.textContent);
+  assert.equal(fault, "線色・線幅設定 2行目 線幅: -1～30000 の整数を入力して下さい");
+  await retype(inputs[1], "５０");
+  await ok();
+  await page.waitForFunction(() => !document.querySelector("dialog.settings-dialog"), { timeout: 5000 }).catch(async () => {
+    assert.fail(await page.$eval("dialog.settings-dialog .fault", (e) => e.textContent));
+  });
+  const stored = await page.evaluate(() => localStorage.getItem("lintorra.settings"));
+  assert.match(stored, /\r\nC2=3\r\n/);
+  assert.match(stored, /\r\nW2=50\r\n/);
+});
+
 test("makes no network request after it has loaded", () => {
   assert.deepEqual(requestsAfterLoad, []);
 });
