@@ -56,3 +56,12 @@ TDryRunEntry TBatchDryRun::LookAt(std::u16string_view SourceFolder, std::u16stri
   }
   return Entry;
 }
+
+std::u16string DryRunStatus(const TDryRunEntry& E) {
+  if (E.Skipped()) return u"対象外";
+  if (!E.WouldConvert()) return ProblemCaption(E.Problem.Kind);
+  const std::int64_t N = E.Run.Transitions.Records();
+  const std::u16string Pens = N == 0 ? u"ペンの変更なし" : IntToText(N) + u" 個変更";
+  if (!E.Run.Changes.OnlyPens()) return u"変換（" + Pens + u"＋保存時の変更）";
+  return N == 0 ? u"変換（変更なし）" : u"変換（" + Pens + u"）";
+}

@@ -33,6 +33,10 @@ struct TDryRunEntry {
   std::u16string Message() const { return EntryMessage(Problem.Kind, Caption); }
 };
 
+// What the run would do with the entry, in the window's words: "対象外",
+// the problem, or "変換（12 個変更＋保存時の変更）".
+std::u16string DryRunStatus(const TDryRunEntry& E);
+
 // Entries counted by what would become of them, and their pen changes.
 struct TDryRunTotals {
   int Convert = 0, Failed = 0, Skipped = 0;

@@ -61,19 +61,10 @@ QString Details(const TDryRunEntry& E) {
   return D;
 }
 
-QString Status(const TDryRunEntry& E) {
-  if (E.Skipped()) return QStringLiteral("対象外");
-  if (!E.WouldConvert()) return Q(ProblemCaption(E.Problem.Kind));
-  const std::int64_t N = E.Run.Transitions.Records();
-  const QString Pens = N == 0 ? QStringLiteral("ペンの変更なし") : QStringLiteral("%1 個変更").arg(N);
-  if (!E.Run.Changes.OnlyPens()) return QStringLiteral("変換（%1＋保存時の変更）").arg(Pens);
-  return N == 0 ? QStringLiteral("変換（変更なし）") : QStringLiteral("変換（%1）").arg(Pens);
-}
-
 TDryRunWindow::TFile FileOf(const TDryRunEntry& E, const TDrawingLoader& Loaded) {
   TDryRunWindow::TFile F;
   F.Name = Q(E.Caption);
-  F.Status = Status(E);
+  F.Status = Q(DryRunStatus(E));
   F.Details = Details(E);
   F.Entry = E;
   if (!E.WouldConvert()) return F;

@@ -23,6 +23,7 @@
 #include "conversion/Conversion.h"
 #include "conversion/DrawingLoad.h"
 #include "conversion/PenCensus.h"
+#include "conversion/PenNames.h"
 #include "conversion/RunResults.h"
 #include "conversion/SettingsDialogModel.h"
 #include "conversion/SettingsFile.h"
@@ -116,6 +117,14 @@ std::string Census(std::string Name, val Bytes) {
   }
   Json J = FileCensusJson(Name, F);
   if (F.Problem) J["caption"] = ToUtf8(ProblemCaption(F.Problem));
+  // The window's words for the places and kinds, row by row.
+  if (J.contains("pens")) {
+    std::size_t I = 0;
+    for (const TPenCount& R : F.Census.Rows()) {
+      J["pens"][I]["where_caption"] = ToUtf8(PenWhereName(R.Key.Where));
+      J["pens"][I++]["kind_caption"] = ToUtf8(PenKindName(R.Key.Kind, R.Key.Item));
+    }
+  }
   return JsonText(J);
 }
 
@@ -139,6 +148,7 @@ std::string DryRun(std::string Name, val Bytes, std::string SettingsText, std::s
   Json J = DryRunEntryJson(E);
   J["caption"] = ToUtf8(E.Problem ? JapaneseReason(TFileOutcome{E.Caption, E.Source, {}, {}, E.Problem, {}})
                                   : SaveChangesCaption(E.Run.Changes));
+  J["status"] = ToUtf8(DryRunStatus(E));
   return JsonText(J);
 }
 

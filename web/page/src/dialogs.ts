@@ -44,9 +44,7 @@ function table(columns: string[], rows: (string | number)[][]): HTMLElement {
   return wrap;
 }
 
-type Pen = { where: string; kind: string; item?: number; color: number; color_name: string; ltype_name?: string; width_name?: string; count: number };
-
-const whereCaption: Record<string, string> = { drawing: "図面", block: "ブロック", "unused-block": "未使用ブロック", header: "設定" };
+type Pen = { where: string; where_caption: string; kind: string; kind_caption: string; item?: number; color: number; color_name: string; ltype_name?: string; width_name?: string; count: number };
 
 /** 使用ペン一覧: the pens of the files added up, and each file's state. */
 export function showCensus(files: object[]): void {
@@ -61,11 +59,15 @@ export function showCensus(files: object[]): void {
       else total.set(key, { ...p });
     }
   }
+  const failed = fileRows.filter((r) => !r[1]).length;
+  const summary = document.createElement("p");
+  summary.textContent = `${files.length} 個のファイルの合計` + (failed ? `（読めないファイル ${failed} 個を除く）` : "");
   const body = document.createElement("div");
   body.append(
+    summary,
     table(
       ["場所", "種類", "線色", "線種", "線幅", "数"],
-      [...total.values()].map((p) => [whereCaption[p.where] ?? p.where, p.kind + (p.item ? ` ${p.item}` : ""), p.color_name, p.ltype_name ?? "", p.width_name ?? "", p.count]),
+      [...total.values()].map((p) => [p.where_caption, p.kind_caption, p.color_name, p.ltype_name ?? "", p.width_name ?? "", p.count]),
     ),
     table(["ファイル", "Ver.", "ペンの数／理由"], fileRows),
   );
@@ -74,15 +76,21 @@ export function showCensus(files: object[]): void {
 
 /** 変換内容の確認: what the run would do to each file. */
 export function showDryRun(entries: object[]): void {
-  const rows = (entries as { name: string; source: string; outcome: string; caption: string; version?: { source: number; saved: number }; transitions?: { count: number }[]; replaces_existing?: boolean; backup?: string }[]).map((e) => [
-    e.source ?? e.name,
-    e.outcome,
-    e.version ? `${e.version.source} → ${e.version.saved}` : "",
-    (e.transitions ?? []).reduce((n, t) => n + t.count, 0),
-    e.replaces_existing ? (e.backup ?? "") : "",
-    e.caption ?? "",
-  ]);
-  dialog("変換内容の確認", table(["ファイル", "変換", "Ver.", "変わる図形", "バックアップ", "内容"], rows), [["閉じる", () => {}]]);
+  type Entry = { name: string; source: string; outcome: string; status: string; caption: string; result: string; transitions?: { count: number }[]; replaces_existing?: boolean; backup?: string };
+  const list = entries as Entry[];
+  const records = (e: Entry) => (e.transitions ?? []).reduce((n, t) => n + t.count, 0);
+  const count = (result: string) => list.filter((e) => e.result === result).length;
+  const summary = document.createElement("p");
+  summary.textContent = `変換されるファイル ${count("converted")} 個、変換できないファイル ${count("failed")} 個、対象外 ${count("skipped")} 個、変更されるデータ ${list.reduce((n, e) => n + records(e), 0).toLocaleString()} 個`;
+  const body = document.createElement("div");
+  body.append(
+    summary,
+    table(
+      ["ファイル", "変換の結果", "バックアップ", "内容"],
+      list.map((e) => [e.source ?? e.name, e.status, e.replaces_existing ? (e.backup ?? "") : "", e.caption ?? ""]),
+    ),
+  );
+  dialog("変換内容の確認", body, [["閉じる", () => {}]]);
 }
 
 /** 変換結果: the files not converted, and the converted ones whose save changed more than the pens. */

@@ -144,7 +144,9 @@ test("the census and the dry run give the command line's numbers", async () => {
   for (const f of census) {
     const c = cliFiles[f.path];
     assert.ok(c, f.path);
-    assert.deepEqual([f.ok, f.problem, f.pens], [c.ok, c.problem, c.pens], f.path);
+    // The page's rows carry the window's words beside the command line's keys.
+    const pens = f.pens?.map(({ where_caption, kind_caption, ...rest }) => (assert.ok(where_caption && kind_caption), rest));
+    assert.deepEqual([f.ok, f.problem, pens], [c.ok, c.problem, c.pens], f.path);
   }
   const dry = await page.evaluate(async (settings) => {
     const root = await navigator.storage.getDirectory();
