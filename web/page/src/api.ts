@@ -130,7 +130,7 @@ export class LintorraApi {
     const files = await this.files(source, selection);
     return Promise.all(
       files.map(async (f) => {
-        const header = await this.pool.header(f.name, await f.file()).catch(() => null);
+        const header = await this.pool.header(f.name, f.data).catch(() => null);
         const dot = f.name.lastIndexOf(".");
         return {
           path: f.path,

@@ -9,7 +9,8 @@ export interface SourceFile {
   name: string;
   size: number;
   modified: number;
-  file(): Promise<File>;
+  /** What a worker reads the file from: its handle, or the file itself. */
+  data: FileSystemFileHandle | File;
 }
 
 export interface SourceFolder {
@@ -25,7 +26,7 @@ function baseName(path: string): string {
 async function entryOf(path: string, handle: FileSystemFileHandle): Promise<SourceFile | null> {
   try {
     const f = await handle.getFile();
-    return { path, name: baseName(path), size: f.size, modified: f.lastModified, file: () => handle.getFile() };
+    return { path, name: baseName(path), size: f.size, modified: f.lastModified, data: handle };
   } catch {
     return null; // gone or unreadable since the folder was read: not listed
   }
@@ -65,7 +66,7 @@ export function folderOfFiles(name: string, files: { path: string; file: File }[
           name: baseName(f.path),
           size: f.file.size,
           modified: f.file.lastModified,
-          file: async () => f.file,
+          data: f.file,
         }));
     },
   };
@@ -119,6 +120,8 @@ export async function folderOfDrop(data: DataTransfer): Promise<{ folder: Source
 /** Where a run writes: a folder of the disk, or the entries of a ZIP download. */
 export interface Destination {
   readonly name: string;
+  /** Takes the files in run order (a ZIP); a folder takes them as they come. */
+  readonly inOrder: boolean;
   /** Whether a file is there; "folder" when a folder takes the name. */
   exists(path: string): Promise<boolean | "folder">;
   read(path: string): Promise<Uint8Array>;
@@ -158,7 +161,31 @@ function sameBytes(a: Uint8Array, b: Uint8Array): boolean {
 }
 
 export class FolderDestination implements Destination {
+  readonly inOrder = false;
+  // What each folder held when the run first looked, and what it wrote since,
+  // by the names in capitals: one listing per folder instead of a question
+  // per file.
+  private readonly listings = new Map<string, Promise<Map<string, { name: string; kind: FileSystemHandleKind }>>>();
   constructor(readonly dir: FileSystemDirectoryHandle) {}
+
+  private listing(folderPath: string): Promise<Map<string, { name: string; kind: FileSystemHandleKind }>> {
+    let listing = this.listings.get(folderPath);
+    if (!listing) {
+      listing = (async () => {
+        const names = new Map<string, { name: string; kind: FileSystemHandleKind }>();
+        try {
+          let folder = this.dir;
+          for (const part of folderPath.split("/").filter(Boolean)) folder = await folder.getDirectoryHandle(part);
+          for await (const [name, handle] of folder.entries()) names.set(name.toUpperCase(), { name, kind: handle.kind });
+        } catch (error) {
+          if ((error as DOMException).name !== "NotFoundError") throw error;
+        }
+        return names;
+      })();
+      this.listings.set(folderPath, listing);
+    }
+    return listing;
+  }
 
   get name(): string {
     return this.dir.name;
@@ -172,8 +199,14 @@ export class FolderDestination implements Destination {
   }
 
   async exists(path: string): Promise<boolean | "folder"> {
+    const slash = path.lastIndexOf("/");
+    const name = path.slice(slash + 1);
+    const listed = (await this.listing(path.slice(0, slash + 1))).get(name.toUpperCase());
+    if (!listed) return false;
+    if (listed.name === name) return listed.kind === "directory" ? "folder" : true;
+    // Another case of the name: whether it is the same file is the file system's to say.
     try {
-      const { folder, name } = await this.folderOf(path, false);
+      const { folder } = await this.folderOf(path, false);
       await folder.getFileHandle(name);
       return true;
     } catch (error) {
@@ -208,6 +241,9 @@ export class FolderDestination implements Destination {
       if (!existed) await folder.removeEntry(name).catch(() => {});
       throw error;
     }
+    const slash = path.lastIndexOf("/");
+    const listing = await this.listing(path.slice(0, slash + 1));
+    if (!listing.has(name.toUpperCase())) listing.set(name.toUpperCase(), { name, kind: "file" });
     const back = new Uint8Array(await (await handle.getFile()).arrayBuffer());
     if (!sameBytes(back, bytes)) {
       await folder.removeEntry(name).catch(() => {});

@@ -54,7 +54,7 @@ export class PreviewPane {
     }
     const s = this.settings();
     const opened = await this.worker
-      .request<PreviewOpened>({ op: "previewOpen", args: [file.name, await file.file(), s.text, s.mode, s.converted] })
+      .request<PreviewOpened>({ op: "previewOpen", args: [file.name, file.data, s.text, s.mode, s.converted] })
       .catch((e) => ({ ok: false, caption: String(e) }) as PreviewOpened);
     if (id !== this.opened) return;
     this.note.textContent = opened.ok ? "" : (opened.caption ?? "");

@@ -1,7 +1,7 @@
 // What the page asks of a worker and what it answers.
 import type { LintorraCore } from "lintorra-core";
 
-export type FileData = Blob | Uint8Array;
+export type FileData = Blob | Uint8Array | FileSystemFileHandle;
 
 export type WorkerRequest = { id: number } & (
   | { op: "header"; args: [name: string, file: FileData] }

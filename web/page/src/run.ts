@@ -99,10 +99,12 @@ export async function convertFiles(
 
   // Before a file is converted, in list order: whether the run skips it, and
   // the backup of the file it replaces.
+  // Which entries the run skips, asked of all workers at once.
+  const skips = await Promise.all(files.map((f) => pool.call<string>("entryMessage", f.name)));
   const start = async (index: number) => {
     const file = files[index];
     let backup = "";
-    if (!(await pool.call<string>("entryMessage", file.name))) {
+    if (!skips[index]) {
       try {
         const there = await destination.exists(file.path);
         if (there === "folder") return inFlight(failure(file, "", "not-saved", new DOMException("", "TypeMismatchError")));
@@ -115,27 +117,31 @@ export async function convertFiles(
         return inFlight(failure(file, "", "backup-failed", error));
       }
     }
-    const source = await file.file().catch(() => null);
-    if (!source) return inFlight(failure(file, backup, "unreadable", new DOMException("", "NotFoundError")));
     return inFlight(pool
       .request<{ json: string; bytes: Uint8Array | null }>({
         op: "convert",
-        args: [file.name, source, options.settings, options.mode, options.verify, file.path, file.path, backup],
+        args: [file.name, file.data, options.settings, options.mode, options.verify, file.path, file.path, backup],
       })
-      .then((r) => ({ ...r, file }))
-      .catch((error) => failure(file, backup, "unreadable", error)));
+      .then((r) => ({ ...r, file }), (error) => failure(file, backup, "unreadable", error))
+      .then((r) => (destination.inOrder ? r : save(r))));
   };
 
-  const finish = async (r: { json: string; bytes: Uint8Array | null; file: SourceFile }) => {
-    let outcome = JSON.parse(r.json) as Outcome;
-    if (r.bytes) {
-      try {
-        await destination.write(r.file.path, r.bytes);
-      } catch (error) {
-        const problem = error instanceof ReadBackError ? "read-back-failed" : "not-saved";
-        outcome = JSON.parse((await failure(r.file, outcome.backup ?? "", problem, error)).json) as Outcome;
-      }
+  // The output written, or the entry's failure to write it.
+  type Converted = { json: string; bytes: Uint8Array | null; file: SourceFile };
+  const save = async (r: Converted): Promise<Converted> => {
+    if (!r.bytes) return r;
+    try {
+      await destination.write(r.file.path, r.bytes);
+      return { ...r, bytes: null };
+    } catch (error) {
+      const backup = (JSON.parse(r.json) as Outcome).backup ?? "";
+      const problem = error instanceof ReadBackError ? "read-back-failed" : "not-saved";
+      return failure(r.file, backup, problem, error);
     }
+  };
+
+  const finish = async (answer: Converted) => {
+    const outcome = JSON.parse((await save(answer)).json) as Outcome;
     summary.files++;
     if (outcome.result === "converted") summary.converted++;
     else if (outcome.result === "skipped") summary.skipped++;
@@ -144,7 +150,8 @@ export async function convertFiles(
     options.onOutcome?.(outcome);
   };
 
-  summary.stopped = await pipeline(files.length, pool.size * 2, options, start, finish);
+  // Writes into a folder overlap, each file's as soon as it is converted.
+  summary.stopped = await pipeline(files.length, pool.size * (destination.inOrder ? 4 : 8), options, start, finish);
   await destination.finish();
   summary.status = await pool.call<string>("countStatus", summary.converted, summary.files - summary.converted);
   return summary;
@@ -174,7 +181,7 @@ export async function dryRunFiles(
         backup = await backups.nameFor(pool, file.path);
         backups.add(backup);
       }
-      const args = [file.name, await file.file(), settings, mode, file.path, replaces, backup] as const;
+      const args = [file.name, file.data, settings, mode, file.path, replaces, backup] as const;
       return inFlight(pool.request<string>({ op: "dryRun", args: [...args] }));
     },
     async (json) => void entries.push(JSON.parse(json)),
@@ -189,7 +196,7 @@ export async function censusFiles(pool: CorePool, files: SourceFile[], control: 
     files.length,
     pool.size * 2,
     control,
-    async (index) => inFlight(pool.request<string>({ op: "census", args: [files[index].path, await files[index].file()] })),
+    async (index) => inFlight(pool.request<string>({ op: "census", args: [files[index].path, files[index].data] })),
     async (json) => void entries.push(JSON.parse(json)),
   );
   return entries;

@@ -1,12 +1,14 @@
 // One core instance per worker: the page hands it a file (a File or its
 // bytes) and what to do with it, and gets the core's answer back.
 import createLintorraCore, { type LintorraCore } from "lintorra-core";
-import type { WorkerReply, WorkerRequest } from "./protocol";
+import type { FileData, WorkerReply, WorkerRequest } from "./protocol";
 
 const core: Promise<LintorraCore> = createLintorraCore();
 
-async function bytesOf(source: Blob | Uint8Array): Promise<Uint8Array> {
-  return source instanceof Uint8Array ? source : new Uint8Array(await source.arrayBuffer());
+async function bytesOf(source: FileData): Promise<Uint8Array> {
+  if (source instanceof Uint8Array) return source;
+  const blob = source instanceof Blob ? source : await source.getFile();
+  return new Uint8Array(await blob.arrayBuffer());
 }
 
 async function answer(c: LintorraCore, request: WorkerRequest): Promise<{ value: unknown; transfer: Transferable[] }> {
@@ -14,7 +16,8 @@ async function answer(c: LintorraCore, request: WorkerRequest): Promise<{ value:
     case "header": {
       const [name, file] = request.args;
       // The header is in the first bytes; a memo is at most a few hundred.
-      return { value: c.fileHeader(name, await bytesOf(file.slice(0, 64 * 1024))), transfer: [] };
+      const blob = file instanceof Uint8Array ? new Blob([file as Uint8Array<ArrayBuffer>]) : file instanceof Blob ? file : await file.getFile();
+      return { value: c.fileHeader(name, await bytesOf(blob.slice(0, 64 * 1024))), transfer: [] };
     }
     case "census": {
       const [name, file] = request.args;

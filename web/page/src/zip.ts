@@ -4,6 +4,7 @@ import { Zip, ZipPassThrough } from "fflate";
 import type { Destination } from "./folders";
 
 export class ZipDestination implements Destination {
+  readonly inOrder = true;
   private readonly chunks: Uint8Array[] = [];
   private readonly names = new Set<string>();
   private readonly zip: Zip;
