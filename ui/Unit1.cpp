@@ -4,14 +4,21 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
@@ -55,6 +62,9 @@ QString ModeText(std::int32_t Mode) {
 }
 
 constexpr int kTimerInterval = 200;
+// How long the list waits after a change in its folder, so that a copy of
+// many files refreshes it once.
+constexpr int kRefreshDelay = 300;
 const QString kLabel1Prefix = QStringLiteral("参照フォルダ：");
 const QString kStatusSearching = QStringLiteral("ファイル検索中です");
 const QString kMsgNoSource = QStringLiteral("参照フォルダを指定して下さい。");
@@ -208,6 +218,14 @@ void TForm1::BuildControls() {
 
   Timer1 = new QTimer(this);
   connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+  Watcher_ = new QFileSystemWatcher(this);
+  RefreshTimer_ = new QTimer(this);
+  RefreshTimer_->setSingleShot(true);
+  RefreshTimer_->setInterval(kRefreshDelay);
+  connect(Watcher_, &QFileSystemWatcher::directoryChanged, RefreshTimer_, qOverload<>(&QTimer::start));
+  connect(RefreshTimer_, &QTimer::timeout, this, &TForm1::FileListRefresh);
+  connect(new QShortcut(QKeySequence::Refresh, this), &QShortcut::activated, this, &TForm1::FileListRefresh);
+  setAcceptDrops(true);
   setMinimumSize(minimumSizeHint());
 }
 
@@ -337,15 +355,31 @@ void TForm1::FormShow() {
   StartTimer();
 }
 
+void TForm1::FitOnScreen(const QRect& Wanted) {
+  // The screen the window would open on, else the main one; its area
+  // without the desktop's panels.
+  const QScreen* On = QGuiApplication::screenAt(Wanted.topLeft());
+  const QRect Area = (On ? On : QGuiApplication::primaryScreen())->availableGeometry();
+  const QSize Least = minimumSize();
+  // The window's frame takes its part of the area too.
+  const QSize Frame = frameGeometry().size() - size();
+  const QSize Room = Area.size() - Frame;
+  const QSize Size(std::clamp(Wanted.width(), Least.width(), std::max(Room.width(), Least.width())),
+                   std::clamp(Wanted.height(), Least.height(), std::max(Room.height(), Least.height())));
+  // Moved as little as needed to lie on it.
+  const int Left =
+      std::clamp(Wanted.left(), Area.left(), std::max(Area.left(), Area.right() + 1 - Size.width() - Frame.width()));
+  const int Top =
+      std::clamp(Wanted.top(), Area.top(), std::max(Area.top(), Area.bottom() + 1 - Size.height() - Frame.height()));
+  move(Left, Top);
+  resize(Size);
+}
+
 void TForm1::ApplyIni(const TIniState& Ini) {
   // A hand-edited file cannot ask for a window larger than the desktop or
   // for coordinates that overflow the toolkit's arithmetic.
   // Nor one too small for its buttons.
-  const QSize Desktop = screen()->availableVirtualSize();
-  const QSize Least = minimumSize();
-  move(Coordinate(Ini.Form1Left), Coordinate(Ini.Form1Top));
-  resize(std::clamp(Ini.Form1Width, Least.width(), std::max(Desktop.width(), Least.width())),
-         std::clamp(Ini.Form1Height, Least.height(), std::max(Desktop.height(), Least.height())));
+  FitOnScreen(QRect(Coordinate(Ini.Form1Left), Coordinate(Ini.Form1Top), Ini.Form1Width, Ini.Form1Height));
   Form3->move(Coordinate(Ini.Form3Left), Coordinate(Ini.Form3Top));
   Splitter1->setSizes({Extent(Ini.Panel1Width), std::max(width() - Extent(Ini.Panel1Width), 1)});
   for (int Column = 0; Column < kFileListColumns; ++Column)
@@ -375,10 +409,8 @@ void TForm1::FirstStartLayout() {
       ColumnsWidth + 2 * ListView1->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, ListView1);
   // The preview beside the list starts as wide as the list.
   const int Panel2Width = std::max(Panel2->minimumWidth(), 2 * ListWidth + Splitter2->handleWidth());
-  const QSize Desktop = screen()->availableVirtualSize();
   const int Width = kFirstStartPanel1Width + Splitter1->handleWidth() + Panel2Width;
-  resize(std::clamp(Width, minimumWidth(), std::max(Desktop.width(), minimumWidth())),
-         std::clamp(kFirstStartHeight, minimumHeight(), std::max(Desktop.height(), minimumHeight())));
+  FitOnScreen(QRect(pos(), QSize(Width, kFirstStartHeight)));
   Splitter1->setSizes({kFirstStartPanel1Width, std::max(width() - kFirstStartPanel1Width, 1)});
   Splitter2->setSizes({ListWidth, ListWidth});
 }
@@ -625,6 +657,8 @@ void TForm1::FileListMake(const std::u16string& Folder) {
   StopTimer();
   SetStatus(kStatusSearching);
   ListView1->setRowCount(0);
+  Listed_.clear();
+  WatchFolder(Folder);
   // A rebuilt list comes in name order; the sort state says so, so that the
   // next click on a header flips from there, as its indicator shows.
   Sort1_ = 0;
@@ -636,20 +670,95 @@ void TForm1::FileListMake(const std::u16string& Folder) {
     StartTimer();
     return;
   }
+  FillFileList(Folder);
+  StartTimer();
+}
+
+void TForm1::FileListRefresh() {
+  if (Run_ || !IsFolder(PreFolder_)) return;
+  QStringList Selected;
+  for (int Row = 0; Row < ListView1->rowCount(); ++Row)
+    if (ListView1->IsRowSelected(Row)) Selected.append(ListView1->Caption(Row));
+  const int CurrentColumn = ListView1->currentColumn();
+  ListView1->setRowCount(0);
+  FillFileList(PreFolder_);
+  // The list comes in name order: the column the user sorted by sorts it again.
+  if (Sort1_ != 0 || Sort2_ != 0) ListView1->SortBy(Sort1_);
+  SelectCaptions(Selected);
+  if (CurrentColumn >= 0 && ListView1->currentRow() >= 0)
+    ListView1->setCurrentCell(ListView1->currentRow(), CurrentColumn, QItemSelectionModel::NoUpdate);
+}
+
+void TForm1::FillFileList(const std::u16string& Folder) {
   FileListSearch(WithTrailingDelim(Folder), PatternOf(ComboBox1->currentIndex()));
   SortByName(FileList);
+  std::map<std::u16string, TListedFile> Listed;
   ListView1->setUpdatesEnabled(false);
   for (int I = 0; I < FileListN; ++I) {
     const TFileField& F = FileList[static_cast<std::size_t>(I)];
-    std::u16string Version, Memo;
-    FileInfoGet(PathJoin(Folder, F.name), *Jww_, *Jws_, *Jwc_, *Jwk_, Version, Memo);
+    TListedFile L{F.size, F.date, F.time, {}, {}};
+    const auto Known = Listed_.find(F.name);
+    if (Known != Listed_.end() && Known->second.Size == L.Size && Known->second.Date == L.Date &&
+        Known->second.Time == L.Time)
+      L = Known->second;
+    else FileInfoGet(PathJoin(Folder, F.name), *Jww_, *Jws_, *Jwc_, *Jwk_, L.Version, L.Memo);
     ListView1->AddRow(
-        {Q(F.name), Q(FileExtLower(F.name)), Q(Memo), Q(F.date + u" " + F.time), Q(IntToText(F.size)), Q(Version)});
+        {Q(F.name), Q(FileExtLower(F.name)), Q(L.Memo), Q(F.date + u" " + F.time), Q(IntToText(F.size)), Q(L.Version)});
+    Listed.emplace(F.name, std::move(L));
   }
   ListView1->setUpdatesEnabled(true);
+  Listed_ = std::move(Listed);
   SetStatus(QStringLiteral("ファイル検索しました（ファイル数：%1）").arg(FileListN));
   FileListClear();
-  StartTimer();
+}
+
+void TForm1::WatchFolder(const std::u16string& Folder) {
+  if (const QStringList Watched = Watcher_->directories(); !Watched.isEmpty()) Watcher_->removePaths(Watched);
+  if (IsFolder(Folder)) Watcher_->addPath(Q(Folder));
+}
+
+void TForm1::SelectCaptions(const QStringList& Captions) {
+  ListView1->clearSelection();
+  bool First = true;
+  for (int Row = 0; Row < ListView1->rowCount(); ++Row) {
+    if (!Captions.contains(ListView1->Caption(Row))) continue;
+    if (First) ListView1->setCurrentCell(Row, 0, QItemSelectionModel::NoUpdate);
+    First = false;
+    ListView1->selectionModel()->select(ListView1->model()->index(Row, 0),
+                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  }
+}
+
+void TForm1::OpenSourceFolder(const QString& Folder) {
+  plExplorerFolderTree1->ChooseFolder(Folder);
+  const std::u16string Path = U(QDir::cleanPath(Folder));
+  if (Path == PreFolder_) return;
+  Label1->setText(kLabel1Prefix + Q(Path));
+  FileListMake(Path);
+  PreFolder_ = Path;
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* Event) {
+  const QList<QUrl> Urls = Event->mimeData()->urls();
+  if (!Run_ && !Urls.isEmpty() && std::all_of(Urls.begin(), Urls.end(), [](const QUrl& U) { return U.isLocalFile(); }))
+    Event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* Event) {
+  const QList<QUrl> Urls = Event->mimeData()->urls();
+  if (Urls.isEmpty()) return;
+  const QFileInfo First(Urls.front().toLocalFile());
+  if (Urls.size() == 1 && First.isDir()) {
+    OpenSourceFolder(First.absoluteFilePath());
+  } else {
+    QStringList Names;
+    for (const QUrl& U : Urls)
+      if (QFileInfo(U.toLocalFile()).absolutePath() == First.absolutePath())
+        Names.append(QFileInfo(U.toLocalFile()).fileName());
+    OpenSourceFolder(First.absolutePath());
+    SelectCaptions(Names);
+  }
+  Event->acceptProposedAction();
 }
 
 void TForm1::ComboBox1Select() { FileListMake(PreFolder_); }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "ui/ConvertRun.h"
 
 class QComboBox;
+class QFileSystemWatcher;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -85,6 +87,10 @@ class TForm1 : public QMainWindow, private TBatchRunHost {
  protected:
   void showEvent(QShowEvent* Event) override;
   void closeEvent(QCloseEvent* Event) override;
+  // A folder dropped on the window becomes the source; files dropped select
+  // themselves in the list, their folder the source.
+  void dragEnterEvent(QDragEnterEvent* Event) override;
+  void dropEvent(QDropEvent* Event) override;
 
  private:
   void BuildControls();
@@ -93,6 +99,9 @@ class TForm1 : public QMainWindow, private TBatchRunHost {
   // The first start: a size that shows the command area and list columns
   // that show their headers and typical entries.
   void FirstStartLayout();
+  // Moves and resizes the window to Wanted, within the available area of
+  // its screen (and never below its least size).
+  void FitOnScreen(const QRect& Wanted);
   void ShowMode();
 
   // Start-up and shutdown.
@@ -128,6 +137,14 @@ class TForm1 : public QMainWindow, private TBatchRunHost {
 
   // The file list.
   void FileListMake(const std::u16string& Folder);
+  // The same folder listed again (F5, or a change the watcher saw), keeping
+  // the order and the selection; files unchanged since are not read again.
+  void FileListRefresh();
+  void FillFileList(const std::u16string& Folder);
+  void WatchFolder(const std::u16string& Folder);
+  // The folder made the source as if chosen in the tree.
+  void OpenSourceFolder(const QString& Folder);
+  void SelectCaptions(const QStringList& Captions);
   void ComboBox1Select();
   void ListView1ColumnClick(int Column);
   int ListView1Compare(const QTableWidgetItem& Item1, const QTableWidgetItem& Item2) const;
@@ -149,8 +166,17 @@ class TForm1 : public QMainWindow, private TBatchRunHost {
 
   TAppPaths Paths_;
   std::u16string PreFolder_;
-  int Sort1_ = -1;  // the column last sorted by; -1 none
-  int Sort2_ = 0;   // 0 ascending, 1 descending
+  // What the list showed of each file, by name: kept while its size and time
+  // stay the same, so that a refresh reads only new and changed files.
+  struct TListedFile {
+    std::int32_t Size = 0;
+    std::u16string Date, Time, Version, Memo;
+  };
+  std::map<std::u16string, TListedFile> Listed_;
+  QFileSystemWatcher* Watcher_ = nullptr;
+  QTimer* RefreshTimer_ = nullptr;  // gathers a burst of changes into one refresh
+  int Sort1_ = -1;                  // the column last sorted by; -1 none
+  int Sort2_ = 0;                   // 0 ascending, 1 descending
   TConvSettings Settings_;
   QString BrowseStart_;  // the folder the destination chooser opens on
   // The documents the file list reads headers with, and the loader that

@@ -110,6 +110,14 @@ void TplExplorerFolderTree::SetSelectFolder(const QString& Value) {
   FRevealPending_ = true;
 }
 
+void TplExplorerFolderTree::ChooseFolder(const QString& Value) {
+  SetSelectFolder(Value);
+  const QString Path = CleanFolder(Value);
+  if (Path != FShownFolder_ || Path == FSelectFolder_) return;
+  FSelectFolder_ = Path;
+  emit SelectFolderChanged(FSelectFolder_);
+}
+
 void TplExplorerFolderTree::RevealShownFolder() {
   if (FRevealPending_) FTree_->scrollTo(FModel_->index(FShownFolder_), QAbstractItemView::PositionAtCenter);
 }

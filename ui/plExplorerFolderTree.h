@@ -27,6 +27,9 @@ class TplExplorerFolderTree : public QWidget {
   // Shows the existing folder Value selected when it lies below the root,
   // without changing SelectFolder. Nothing for an empty Value.
   void SetSelectFolder(const QString& Value);
+  // Shows the existing folder Value selected and makes it SelectFolder, as
+  // if the user had chosen it (a folder dropped on the window).
+  void ChooseFolder(const QString& Value);
 
   // The tree lives in the toolkit's own event loop, so there is no idle
   // loop to pause around modal windows.

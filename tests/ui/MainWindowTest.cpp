@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -17,6 +18,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
+#include <QUrl>
 #include <limits>
 
 #include <signal.h>
@@ -112,6 +114,17 @@ void ExpectCommandAreaShown(const TForm1& Form1) {
   QCOMPARE(Form1.StatusBar1->visibleRegion().boundingRect(), Form1.StatusBar1->rect());
 }
 
+// Inside the screen's available area, or where the window's least size is
+// larger than the screen, at its top left corner.
+void ExpectOnScreen(const TForm1& Form1) {
+  const QRect Area = Form1.screen()->availableGeometry();
+  const QRect Window = Form1.frameGeometry();
+  if (Window.width() <= Area.width()) QVERIFY(Area.left() <= Window.left() && Window.right() <= Area.right());
+  else QCOMPARE(Window.left(), Area.left());
+  if (Window.height() <= Area.height()) QVERIFY(Area.top() <= Window.top() && Window.bottom() <= Area.bottom());
+  else QCOMPARE(Window.top(), Area.top());
+}
+
 }  // namespace
 
 class MainWindowTest : public QObject {
@@ -123,7 +136,9 @@ class MainWindowTest : public QObject {
     TRecordingPrompts Prompts;
     auto Form1 = StartForm1(Home);
     QCOMPARE(Form1->windowTitle(), QStringLiteral("Lintorra Ver.1.10"));
-    QCOMPARE(Form1->pos(), QPoint(64, 64));
+    // At the INI file's default place, moved only as far as the screen asks.
+    QCOMPARE(Form1->pos().y(), 64);
+    ExpectOnScreen(*Form1);
     // Large enough for every control and note, within the screen.
     ExpectCommandAreaShown(*Form1);
     if (QTest::currentTestFailed()) return;
@@ -167,7 +182,7 @@ class MainWindowTest : public QObject {
     TRecordingPrompts Prompts;
     const QString Source = FolderWith(Home.Path("src"), {{"a.txt", 3}});
     TIniState Ini = IniShowing(Source);
-    Ini.Form1Left = 30;
+    Ini.Form1Left = 10;
     Ini.Form1Top = 40;
     Ini.Form1Width = 780;
     Ini.Form1Height = 500;
@@ -182,7 +197,7 @@ class MainWindowTest : public QObject {
     Home.WriteIni(Ini);
 
     auto Form1 = StartForm1(Home);
-    QCOMPARE(Form1->pos(), QPoint(30, 40));
+    QCOMPARE(Form1->pos(), QPoint(10, 40));
     QCOMPARE(Form1->size(), QSize(780, 500));
     QCOMPARE(Form1->Form3->pos(), QPoint(90, 80));
     QCOMPARE(Form1->Panel1->width(), 130);
@@ -200,7 +215,7 @@ class MainWindowTest : public QObject {
     QVERIFY(Form1->close());
 
     const TIniState Saved = Home.ReadIni();
-    QCOMPARE(Saved.Form1Left, 30);
+    QCOMPARE(Saved.Form1Left, 10);
     QCOMPARE(Saved.Form1Width, 780);
     QCOMPARE(Saved.Form3Left, 90);
     QCOMPARE(Saved.Panel1Width, 140);
@@ -295,6 +310,85 @@ class MainWindowTest : public QObject {
     QTest::mouseClick(Form1->ButtonT, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!Form1->IsRunning(), 60000);
     QVERIFY(StopShown);
+  }
+
+  // A window the INI file places off the screen, or larger than it, comes
+  // back onto it whole.
+  void restoredWindowLiesOnTheScreen() {
+    TProgramHome Home;
+    TRecordingPrompts Prompts;
+    TIniState Ini = IniShowing(Home.Path("nowhere"));
+    Ini.Form1Left = 5000;
+    Ini.Form1Top = -300;
+    Ini.Form1Width = 5000;
+    Ini.Form1Height = 300;
+    Home.WriteIni(Ini);
+    auto Form1 = StartForm1(Home);
+    ExpectOnScreen(*Form1);
+    QCOMPARE(Form1->frameGeometry().width(), Form1->screen()->availableGeometry().width());
+  }
+
+  // A file copied in, changed or removed shows without a click, the order and
+  // the selection kept; F5 lists the folder again too.
+  void listFollowsItsFolder() {
+    TProgramHome Home;
+    TRecordingPrompts Prompts;
+    const QString A = FolderWith(Home.Path("A"), {{"b.txt", 5}, {"c.txt", 5}});
+    Home.WriteIni(IniShowing(A));
+    auto Form1 = StartForm1(Home);
+    TFileListView* List = Form1->ListView1;
+    ClickHeader(List, 0);  // descending
+    List->selectRow(1);
+    QCOMPARE(Captions(List), (QStringList{"c.txt", "b.txt"}));
+
+    WriteFile(A, "a.txt", 5);
+    QTRY_COMPARE_WITH_TIMEOUT(Captions(List), (QStringList{"c.txt", "b.txt", "a.txt"}), 5000);
+    QVERIFY(List->IsRowSelected(1) && !List->IsRowSelected(0) && !List->IsRowSelected(2));
+
+    QVERIFY(QFile::remove(A + "/c.txt"));
+    QTRY_COMPARE_WITH_TIMEOUT(Captions(List), (QStringList{"b.txt", "a.txt"}), 5000);
+
+    // F5 lists the folder at once, before the watcher's notice comes.
+    WriteFile(A, "d.txt", 5);
+    QTest::keyClick(Form1.get(), Qt::Key_F5);
+    QCOMPARE(Captions(List), (QStringList{"d.txt", "b.txt", "a.txt"}));
+  }
+
+  // A folder dropped on the window becomes the source; dropped files select
+  // themselves, their folder the source.
+  void droppedFoldersAndFilesBecomeTheSource() {
+    TProgramHome Home;
+    TRecordingPrompts Prompts;
+    const QString A = FolderWith(Home.Path("A"), {{"a.txt", 5}});
+    const QString B = FolderWith(Home.Path("B"), {{"b1.txt", 5}, {"b2.txt", 5}, {"b3.txt", 5}});
+    Home.WriteIni(IniShowing(A));
+    auto Form1 = StartForm1(Home);
+    auto Drop = [&](const QStringList& Paths) {
+      QMimeData Data;
+      QList<QUrl> Urls;
+      for (const QString& P : Paths) Urls.append(QUrl::fromLocalFile(P));
+      Data.setUrls(Urls);
+      QDragEnterEvent Enter(QPoint(10, 10), Qt::CopyAction, &Data, Qt::LeftButton, {});
+      QCoreApplication::sendEvent(Form1.get(), &Enter);
+      QVERIFY(Enter.isAccepted());
+      QDropEvent Dropped(QPointF(10, 10), Qt::CopyAction, &Data, Qt::LeftButton, {});
+      QCoreApplication::sendEvent(Form1.get(), &Dropped);
+    };
+    Drop({B});
+    QCOMPARE(Q(Form1->preFolder()), B);
+    QCOMPARE(Form1->Label1->text(), kLabel1Prefix + B);
+    QCOMPARE(Captions(Form1->ListView1), (QStringList{"b1.txt", "b2.txt", "b3.txt"}));
+    // The tree took the folder as chosen: its timer does not go back.
+    QTest::qWait(500);
+    QCOMPARE(Q(Form1->preFolder()), B);
+
+    Drop({A + "/a.txt"});
+    QCOMPARE(Q(Form1->preFolder()), A);
+    QVERIFY(Form1->ListView1->IsRowSelected(0));
+    Drop({B + "/b1.txt", B + "/b3.txt"});
+    QCOMPARE(Q(Form1->preFolder()), B);
+    QVERIFY(Form1->ListView1->IsRowSelected(0) && !Form1->ListView1->IsRowSelected(1) &&
+            Form1->ListView1->IsRowSelected(2));
   }
 
   void choosingFolderInTreeRelistsIt() {
