@@ -2,11 +2,13 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCompleter>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QFileSystemWatcher>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -261,10 +263,15 @@ void TForm1::BuildCommandArea() {
 
   Button1 = ButtonAt(Panel3, QStringLiteral("保存先フォルダ"), 2, 27, 105, 25);
   connect(Button1, &QPushButton::clicked, this, &TForm1::BrowseForFolder1Execute);
+  // The destination can be typed or pasted, with folders completed; the run
+  // offers to make one that does not exist.
   Edit1 = new QLineEdit(Panel3);
   Edit1->setGeometry(2, 52, RightEdge({ComboBox1}) - 2, 24);
-  Edit1->setReadOnly(true);
-  Edit1->setFocusPolicy(Qt::ClickFocus);
+  auto* Folders = new QFileSystemModel(Edit1);
+  Folders->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
+  Folders->setRootPath(QString());
+  Edit1->setCompleter(new QCompleter(Folders, Edit1));
+  Edit1->setToolTip(QStringLiteral("変換後のファイルを保存するフォルダ（入力もできます）"));
 
   const int SettingsLeft = RightEdge({ComboBox1, Edit1}) + 6;
   Button2 = ButtonAt(Panel3, QStringLiteral("変換設定(&S)"), SettingsLeft, 2, 106, 36);
@@ -338,7 +345,6 @@ void TForm1::FormShow() {
   ApplyIni(LoadIni(Paths_.IniFileName, &IniFaults));
   if (FirstStart) FirstStartLayout();
   ShowMode();
-  BrowseStart_ = Edit1->text();
   DocumentsCreate();
   plExplorerFolderTree1->SetSelectFolder(Q(PreFolder_));
   Sort1_ = -1;
@@ -514,16 +520,15 @@ void TForm1::Button2Click() {
 
 void TForm1::ButtonXClick() { close(); }
 
+// The chooser opens at the destination, else at the source, else at home.
 void TForm1::BrowseForFolder1Execute() {
+  const QString Start = IsFolder(U(Edit1->text())) ? Edit1->text() : Q(PreFolder_);
   const QString Folder = Prompts().ChooseFolder(
-      this, QStringLiteral("変換後のファイルを保存するフォルダを指定して下さい"), ExistingFolderOrHome(BrowseStart_));
+      this, QStringLiteral("変換後のファイルを保存するフォルダを指定して下さい"), ExistingFolderOrHome(Start));
   if (!Folder.isEmpty()) BrowseForFolder1Accept(Folder);
 }
 
-void TForm1::BrowseForFolder1Accept(const QString& Folder) {
-  Edit1->setText(Folder);
-  BrowseStart_ = Folder;
-}
+void TForm1::BrowseForFolder1Accept(const QString& Folder) { Edit1->setText(Folder); }
 
 TRunInputs TForm1::RunInputs() const {
   TRunInputs Inputs{Settings_, PreFolder_, U(Edit1->text()), {}};

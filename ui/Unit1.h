@@ -178,7 +178,6 @@ class TForm1 : public QMainWindow, private TBatchRunHost {
   int Sort1_ = -1;                  // the column last sorted by; -1 none
   int Sort2_ = 0;                   // 0 ascending, 1 descending
   TConvSettings Settings_;
-  QString BrowseStart_;  // the folder the destination chooser opens on
   // The documents the file list reads headers with, and the loader that
   // runs convert with (extracting images into the working folder).
   std::unique_ptr<TJwwData> Jww_;

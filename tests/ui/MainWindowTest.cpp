@@ -690,7 +690,7 @@ class MainWindowTest : public QObject {
   }
 
   // The chooser starts at the destination while it exists, otherwise at
-  // the home folder.
+  // the source, else at the home folder; a destination can be typed too.
   void destinationChooserSetsEdit1() {
     TProgramHome Home;
     TRecordingPrompts Prompts;
@@ -707,7 +707,14 @@ class MainWindowTest : public QObject {
     QCOMPARE(Prompts.Asked.size(), 2);
     QCOMPARE(Prompts.Asked[0].Title, QStringLiteral("変換後のファイルを保存するフォルダを指定して下さい"));
     QCOMPARE(Prompts.Asked[0].Start, Start);
-    QCOMPARE(Prompts.Asked[1].Start, QDir::homePath());  // "/chosen/one" does not exist
+    QCOMPARE(Prompts.Asked[1].Start, QDir::homePath());  // "/chosen/one" does not exist, nor a source
+
+    const QString Typed = MakeFolder(Home.Path("typed"));
+    Form1->Edit1->clear();
+    QTest::keyClicks(Form1->Edit1, Typed);
+    QCOMPARE(Form1->Edit1->text(), Typed);
+    QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+    QCOMPARE(Prompts.Asked[2].Start, Typed);
   }
 
  private:
