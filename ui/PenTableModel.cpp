@@ -1,6 +1,8 @@
 #include "ui/PenTableModel.h"
 
 #include <QBrush>
+#include <QPainter>
+#include <QPixmap>
 
 #include "conversion/PenNames.h"
 #include "ui/QtText.h"
@@ -17,21 +19,31 @@ TTableCell KindCell(TPenKind K, std::int32_t Item) {
   return Cell(PenKindName(K, Item), static_cast<qlonglong>(K) * 1000 + Item);
 }
 
-// Colour, line type and width; a header pen has a colour only.
+// Colour, line type and width.
 void PenCells(TTableRow& Row, TPenKind K, const TPen& Pen, const TPenPalette& P) {
   TTableCell Color = Cell(PenColorName(K, Pen.Color), Pen.Color);
   Color.Shade = P.Of(Pen.Color);
   Row.push_back(std::move(Color));
-  if (IsHeaderKind(K)) {
-    Row.push_back({QString(), -1, std::nullopt, false});
-    Row.push_back({QString(), -1, std::nullopt, false});
-    return;
-  }
-  Row.push_back(Cell(PenLtypeName(K, Pen.Ltype), Pen.Ltype));
-  Row.push_back(Cell(PenWidthName(K, Pen.Width), Pen.Width));
+  // A style or width field that holds flags rather than a line type or a
+  // width (a point's style, a text's flags) is left blank, as is a header
+  // pen's.
+  const TTableCell Blank{QString(), -1, std::nullopt, false};
+  const bool Header = IsHeaderKind(K);
+  Row.push_back(!Header && HasLineType(K) ? Cell(PenLtypeName(K, Pen.Ltype), Pen.Ltype) : Blank);
+  Row.push_back(!Header && HasLineWidth(K) ? Cell(PenWidthName(K, Pen.Width), Pen.Width) : Blank);
 }
 
 }  // namespace
+
+// The pen's colour as the drawing shows it: a square of it on the drawing's
+// background, beside a name written in the table's own colours.
+QPixmap Swatch(const TPenShade& Shade) {
+  QPixmap Square(kSwatchSize, kSwatchSize);
+  Square.fill(Shade.Background);
+  QPainter P(&Square);
+  P.fillRect(QRect(3, 3, kSwatchSize - 6, kSwatchSize - 6), Shade.Pen);
+  return Square;
+}
 
 void TPenTableModel::SetTable(QStringList Header, std::vector<TTableRow> Rows) {
   beginResetModel();
@@ -56,8 +68,7 @@ QVariant TPenTableModel::data(const QModelIndex& Index, int Role) const {
   switch (Role) {
     case Qt::DisplayRole: return C.Text;
     case kSortRole: return C.Sort;
-    case Qt::ForegroundRole: return C.Shade ? QVariant(QBrush(C.Shade->Pen)) : QVariant();
-    case Qt::BackgroundRole: return C.Shade ? QVariant(QBrush(C.Shade->Background)) : QVariant();
+    case Qt::DecorationRole: return C.Shade ? QVariant(Swatch(*C.Shade)) : QVariant();
     case Qt::TextAlignmentRole:
       return QVariant::fromValue(Qt::AlignVCenter | (C.Number ? Qt::AlignRight : Qt::AlignLeft));
     default: return {};

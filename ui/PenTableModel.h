@@ -15,14 +15,18 @@
 #include "ui/PenPalette.h"
 
 inline constexpr int kSortRole = Qt::UserRole;
+inline constexpr int kSwatchSize = 14;
 
 struct TTableCell {
   QString Text;
   qlonglong Sort = 0;
-  std::optional<TPenShade> Shade;  // a colour cell: drawn in the pen's colour
+  std::optional<TPenShade> Shade;  // a colour cell: with a swatch of the pen's colour
   bool Number = false;             // aligned right
 };
 using TTableRow = std::vector<TTableCell>;
+
+class QPixmap;
+QPixmap Swatch(const TPenShade& Shade);
 
 class TPenTableModel final : public QAbstractTableModel {
   Q_OBJECT

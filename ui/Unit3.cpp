@@ -139,11 +139,10 @@ void TForm3::BuildIndividualPage() {
   connect(Button1, &QPushButton::clicked, this, &TForm3::Button1Click);
   connect(Button2, &QPushButton::clicked, this, &TForm3::Button2Click);
   connect(Button3, &QPushButton::clicked, this, &TForm3::Button3Click);
-  Anchors_.Add(LabelAt(TabSheet1,
-                       QStringLiteral(
-                           "※範囲選択は、[Shift]＋[↑][↓]で行う事が出来ます。[Shift]＋マウス選択は出来ませんので注意。"),
-                       8, 278),
-               kBottomEdge, kStays);
+  Anchors_.Add(
+      LabelAt(TabSheet1, QStringLiteral("※範囲選択は、[Shift]＋[↑][↓]、または[Shift]＋クリックで行う事が出来ます。"), 8,
+              278),
+      kBottomEdge, kStays);
 }
 
 void TForm3::BuildCombinationPage() {

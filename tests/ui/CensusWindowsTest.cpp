@@ -5,7 +5,9 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
+#include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -27,6 +29,13 @@
 #include "ui/Unit1.h"
 
 namespace {
+
+// The pen colour and the background of a colour cell's swatch.
+std::pair<QColor, QColor> SwatchColors(const QModelIndex& Cell) {
+  const QImage Square = Cell.data(Qt::DecorationRole).value<QPixmap>().toImage();
+  if (Square.isNull()) return {};
+  return {Square.pixelColor(Square.width() / 2, Square.height() / 2), Square.pixelColor(0, 0)};
+}
 
 using namespace convfixtures;
 
@@ -133,22 +142,18 @@ class CensusWindowsTest : public QObject {
     QVERIFY(Shown(W).contains(QStringLiteral("図形|線|線色 3|線種1:実線|基本幅|1")));
     QVERIFY(Shown(W).contains(QStringLiteral("ブロック内|線|線色 3|線種1:実線|基本幅|1")));
     QVERIFY(Shown(W).contains(QStringLiteral("設定|文字種 1|線色 1|||2")));  // a.jww's and b.jww's
-    // Drawn in the drawing's own colours: the first file with pen 2 shows it red on white.
+    // A swatch in the drawing's own colours: the first file with pen 2 shows it red on white.
     const QModelIndex Color = W.Table->model()->index(Red, 2);
-    QCOMPARE(Color.data(Qt::ForegroundRole).value<QBrush>().color(), QColor(255, 0, 0));
-    QCOMPARE(Color.data(Qt::BackgroundRole).value<QBrush>().color(), QColor(255, 255, 255));
-    QVERIFY(!W.Table->model()->index(Red, 3).data(Qt::ForegroundRole).isValid());
+    QCOMPARE(SwatchColors(Color), (std::pair{QColor(255, 0, 0), QColor(255, 255, 255)}));
+    QVERIFY(!Color.data(Qt::ForegroundRole).isValid());
+    QVERIFY(!W.Table->model()->index(Red, 3).data(Qt::DecorationRole).isValid());
 
     // Each file on selection.
     W.SelectEntry(2);
     QVERIFY(W.Detail->text().startsWith(QStringLiteral("b.jww：JWW Ver.6.00")));
     QCOMPARE(RowOf(W, QStringLiteral("図形|線|線色 2|")), -1);
     QVERIFY(RowOf(W, QStringLiteral("図形|線|線色 3|")) >= 0);
-    QCOMPARE(W.Table->model()
-                 ->index(RowOf(W, QStringLiteral("図形|線|線色 3|")), 2)
-                 .data(Qt::ForegroundRole)
-                 .value<QBrush>()
-                 .color(),
+    QCOMPARE(SwatchColors(W.Table->model()->index(RowOf(W, QStringLiteral("図形|線|線色 3|")), 2)).first,
              QColor(0, 255, 0));
     W.SelectEntry(3);
     QCOMPARE(W.Table->model()->rowCount(), 0);
@@ -258,7 +263,7 @@ class CensusWindowsTest : public QObject {
     // Lines, arcs, points and texts of the drawing take colour 5.
     QVERIFY(Shown(*W).contains(QStringLiteral("図形|線|線色 2|線種1:実線|基本幅|線色 5|線種1:実線|基本幅|1")));
     const int Row = RowOf(*W, QStringLiteral("図形|線|"));
-    QCOMPARE(W->Table->model()->index(Row, 2).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(255, 0, 0));
+    QCOMPARE(SwatchColors(W->Table->model()->index(Row, 2)).first, QColor(255, 0, 0));
     W->SelectEntry(0);
     QVERIFY(
         W->Detail->text().contains(QStringLiteral("変換されるファイル 1 個、変換できないファイル 1 個、対象外 1 個")));

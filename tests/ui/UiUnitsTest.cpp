@@ -20,6 +20,7 @@
 #include "ui/AppPaths.h"
 #include "ui/DesktopIdentity.h"
 #include "ui/FileListOrder.h"
+#include "ui/PenTableModel.h"
 #include "ui/QtText.h"
 #include "ui/Translations.h"
 
@@ -83,6 +84,18 @@ class UiUnitsTest : public QObject {
 
   // Qt's own dialog (the one used without a desktop's platform dialogs):
   // its labels and buttons speak Japanese once the translation is in.
+  // The census table leaves blank what a record stores as flags: a point's
+  // style, a text's style and width.
+  void censusLeavesFlagFieldsBlank() {
+    TPenCensus C;
+    C.Add({TPenWhere::Drawing, TPenKind::Line, 0, {2, 1, 0}});
+    C.Add({TPenWhere::Drawing, TPenKind::Point, 0, {2, 1, 0}});
+    C.Add({TPenWhere::Drawing, TPenKind::Text, 0, {2, 3, 5}});
+    QStringList Shown;
+    for (const TTableRow& Row : CensusRows(C, TPenPalette{})) Shown.append(Row[3].Text + "|" + Row[4].Text);
+    QCOMPARE(Shown, (QStringList{"線種1:実線|基本幅", "|基本幅", "|"}));
+  }
+
   void standardDialogsSpeakJapanese() {
     QVERIFY(InstallQtTranslations(*qApp));
     QFileDialog Chooser(nullptr, QStringLiteral("変換後のファイルを保存するフォルダを指定して下さい"));
