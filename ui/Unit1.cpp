@@ -287,7 +287,6 @@ void TForm1::BuildCommandArea() {
   QPalette Field = LabelMode->palette();
   Field.setColor(QPalette::Window, Field.color(QPalette::Base));
   LabelMode->setPalette(Field);
-  LabelMode->setToolTip(QStringLiteral("変換設定で選ばれている変換"));
   const int ModeLeft = RightEdge({Button2, Label3, Label4}) + 6;
   // Below the mode, the looks before converting: the pens in use and what a
   // run would change. The column is as wide as its widest caption needs.
@@ -308,6 +307,14 @@ void TForm1::BuildCommandArea() {
   ButtonX = ButtonAt(Panel3, QStringLiteral("終了 (&X)"), RunLeft, 51, ButtonT->width(), 25);
   connect(ButtonX, &QPushButton::clicked, this, &TForm1::ButtonXClick);
   Panel3->setMinimumWidth(RightEdge({ButtonT, ButtonX}) + 2);
+
+  ComboBox1->setToolTip(QStringLiteral("一覧に出すファイルの種類"));
+  Button1->setToolTip(QStringLiteral("変換後のファイルを保存するフォルダを選びます"));
+  Button2->setToolTip(QStringLiteral("線色・線種・線幅の変換表と変換の指定を編集します"));
+  ButtonPens->setToolTip(QStringLiteral("選択したファイルの線色・線種・線幅を数えます"));
+  ButtonDryRun->setToolTip(QStringLiteral("選択したファイルを変換したときの内容を、何も書き込まずに調べます"));
+  ButtonT->setToolTip(QStringLiteral("選択したファイルを変換して保存先フォルダに保存します"));
+  ButtonX->setToolTip(QStringLiteral("Lintorra を終了します"));
 }
 
 // ---- Start-up and shutdown ----
@@ -421,7 +428,13 @@ void TForm1::FirstStartLayout() {
   Splitter2->setSizes({ListWidth, ListWidth});
 }
 
-void TForm1::ShowMode() { LabelMode->setText(Q(ModeCaption(Settings_))); }
+void TForm1::ShowMode() {
+  LabelMode->setText(Q(ModeCaption(Settings_)));
+  // The settings file the settings came from, in full where there is room.
+  QString Tip = QStringLiteral("変換設定で選ばれている変換");
+  if (!Settings_.SetFileName.empty()) Tip += QStringLiteral("\n設定ファイル：") + Q(Settings_.SetFileName);
+  LabelMode->setToolTip(Tip);
+}
 
 TIniState TForm1::CaptureIni() const {
   TIniState Ini;

@@ -329,7 +329,13 @@ void TForm3::Button4Click() {
   const QString Name = Prompts().ChooseFile(this, kSaveBox, ProposedInExistingFolder(Q(Settings_.SetFileName)));
   if (Name.isEmpty()) return;
   Settings_.SetFileName = U(Name);
-  Model_.SaveFile(Settings_.SetFileName);  // a file that cannot be written is not reported
+  if (Model_.SaveFile(Settings_.SetFileName)) {
+    LabelMessage->setText(QStringLiteral("設定ファイル「%1」に保存しました。").arg(Name));
+  } else {
+    Prompts().Beep();
+    Prompts().Message(this, TMessageIcon::Error,
+                      QStringLiteral("設定ファイル「%1」に保存できませんでした。").arg(Name));
+  }
 }
 
 void TForm3::Button5Click() {

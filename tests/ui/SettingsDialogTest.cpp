@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -528,6 +529,21 @@ class SettingsDialogTest : public QObject {
     QCOMPARE(Prompts_->Asked.size(), 2);
     QCOMPARE(CellOf(Form3_->StringGrid1, 3, 1), QStringLiteral("105"));
     QCOMPARE(*Settings_, SampleSettings());
+  }
+
+  // A save says where it went, and one that cannot be written says so.
+  void saveConfirmsOrFails() {
+    QTemporaryDir Dir;
+    Open(SampleSettings());
+    const QString Good = Dir.path() + "/office.set", Bad = Dir.path() + "/no/such/folder/office.set";
+    Prompts_->Answers = QStringList{Good, Bad};
+    QTest::mouseClick(Form3_->Button4, Qt::LeftButton);
+    QVERIFY(QFileInfo(Good).isFile());
+    QCOMPARE(Form3_->LabelMessage->text(), QStringLiteral("設定ファイル「%1」に保存しました。").arg(Good));
+    QVERIFY(Prompts_->Messages.isEmpty());
+    QTest::mouseClick(Form3_->Button4, Qt::LeftButton);
+    QCOMPARE(Prompts_->MessageTexts(),
+             QStringList{QStringLiteral("設定ファイル「%1」に保存できませんでした。").arg(Bad)});
   }
 
   void saveChecksInputFirst() {
