@@ -353,7 +353,8 @@ void TForm1::FormShow() {
   if (FirstStart) FirstStartLayout();
   ShowMode();
   DocumentsCreate();
-  plExplorerFolderTree1->SetSelectFolder(Q(PreFolder_));
+  // Without a source yet the tree shows the home folder.
+  plExplorerFolderTree1->SetSelectFolder(PreFolder_.empty() ? QDir::homePath() : Q(PreFolder_));
   Sort1_ = -1;
   Sort2_ = 0;
   Label1->setText(kLabel1Prefix + Q(PreFolder_));

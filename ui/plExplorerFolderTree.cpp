@@ -1,14 +1,20 @@
 #include "ui/plExplorerFolderTree.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
+
+#include <unistd.h>
 
 namespace {
 
@@ -36,14 +42,20 @@ QString CleanFolder(const QString& Path) { return QDir::cleanPath(QFileInfo(Path
 }  // namespace
 
 TplExplorerFolderTree::TplExplorerFolderTree(QWidget* AOwner)
-    : QWidget(AOwner), FModel_(new QFileSystemModel(this)), FTree_(new QTreeView(this)) {
+    : QWidget(AOwner),
+      FModel_(new QFileSystemModel(this)),
+      FTree_(new QTreeView(this)),
+      FPlaces_(new QComboBox(this)),
+      FPathEdit_(new QLineEdit(this)),
+      FShowHidden_(new QCheckBox(QStringLiteral("隠しフォルダ"), this)) {
   resize(250, 300);
   setAutoFillBackground(true);
   QPalette White = palette();
   White.setColor(QPalette::Window, Qt::white);
   setPalette(White);
 
-  FModel_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Hidden);
+  // Hidden folders (.cache, .X11-unix …) only when asked for.
+  FModel_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
   FModel_->setReadOnly(true);
   FTree_->setModel(FModel_);
   for (int Column = 1; Column < FModel_->columnCount(); ++Column) FTree_->hideColumn(Column);
@@ -66,9 +78,54 @@ TplExplorerFolderTree::TplExplorerFolderTree(QWidget* AOwner)
   connect(FModel_, &QAbstractItemModel::rowsInserted, this, RevealLater);
   connect(FModel_, &QAbstractItemModel::layoutChanged, this, RevealLater);
 
+  BuildPlaces();
+  auto* Row = new QHBoxLayout;
+  Row->addWidget(FPlaces_, 1);
+  Row->addWidget(FShowHidden_);
   auto* Layout = new QVBoxLayout(this);
   Layout->setContentsMargins(0, 0, 0, 0);
-  Layout->addWidget(FTree_);
+  Layout->setSpacing(2);
+  Layout->addLayout(Row);
+  Layout->addWidget(FPathEdit_);
+  Layout->addWidget(FTree_, 1);
+}
+
+void TplExplorerFolderTree::BuildPlaces() {
+  FPlaces_->setToolTip(QStringLiteral("ツリーに表示する場所"));
+  FPlaces_->addItem(QStringLiteral("場所…"), QString());
+  const QString Network = QStringLiteral("/run/user/%1/gvfs").arg(getuid());
+  const std::pair<QString, QString> Places[] = {{QStringLiteral("ホーム"), QDir::homePath()},
+                                                {QStringLiteral("リムーバブルメディア (/media)"), "/media"},
+                                                {QStringLiteral("マウント (/mnt)"), "/mnt"},
+                                                {QStringLiteral("ネットワーク"), Network},
+                                                {QStringLiteral("ルート (/)"), QDir::rootPath()}};
+  for (const auto& [Caption, Path] : Places)
+    if (QFileInfo(Path).isDir()) FPlaces_->addItem(Caption, Path);
+  connect(FPlaces_, &QComboBox::activated, this, [this](int Index) {
+    const QString Path = FPlaces_->itemData(Index).toString();
+    FPlaces_->setCurrentIndex(0);
+    if (!Path.isEmpty()) ChooseFolder(Path);
+  });
+  FPathEdit_->setPlaceholderText(QStringLiteral("パスを入力して Enter"));
+  FPathEdit_->setClearButtonEnabled(true);
+  connect(FPathEdit_, &QLineEdit::returnPressed, this, &TplExplorerFolderTree::PathEntered);
+  FShowHidden_->setToolTip(QStringLiteral("名前が「.」で始まる隠しフォルダも表示します"));
+  connect(FShowHidden_, &QCheckBox::toggled, this, [this](bool Shown) {
+    FModel_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | (Shown ? QDir::Hidden : QDir::Filters()));
+  });
+}
+
+// A typed folder that exists is chosen; another leaves the field to be mended.
+void TplExplorerFolderTree::PathEntered() {
+  const QString Typed = QDir::fromNativeSeparators(FPathEdit_->text().trimmed());
+  const QString Path = Typed.startsWith(QLatin1String("~")) ? QDir::homePath() + Typed.mid(1) : Typed;
+  if (!QFileInfo(Path).isDir()) {
+    FPathEdit_->selectAll();
+    return;
+  }
+  if (QFileInfo(Path).isHidden()) FShowHidden_->setChecked(true);
+  ChooseFolder(Path);
+  FPathEdit_->clear();
 }
 
 void TplExplorerFolderTree::SetRootFolder(const QString& Value) {

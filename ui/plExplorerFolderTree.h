@@ -6,7 +6,10 @@
 #include <QString>
 #include <QWidget>
 
+class QCheckBox;
+class QComboBox;
 class QFileSystemModel;
+class QLineEdit;
 class QModelIndex;
 class QTreeView;
 
@@ -38,6 +41,12 @@ class TplExplorerFolderTree : public QWidget {
 
   QTreeView* View() const { return FTree_; }
   QFileSystemModel* Model() const { return FModel_; }
+  // Above the tree: the places to start from (home, the folders where
+  // removable and network drives appear, "/"), a field where a folder's
+  // path can be typed or pasted, and whether hidden folders show.
+  QComboBox* Places() const { return FPlaces_; }
+  QLineEdit* PathEdit() const { return FPathEdit_; }
+  QCheckBox* ShowHidden() const { return FShowHidden_; }
 
  signals:
   void RootFolderChanged(const QString& FullPath);
@@ -45,6 +54,8 @@ class TplExplorerFolderTree : public QWidget {
 
  private:
   void UserSelected(const QModelIndex& Index);
+  void BuildPlaces();
+  void PathEntered();
   void RevealShownFolder();
   bool LiesUnderRoot(const QString& Path) const;
 
@@ -57,4 +68,7 @@ class TplExplorerFolderTree : public QWidget {
   bool FRevealPending_ = false;  // the program's selection is still to be scrolled into view
   QFileSystemModel* FModel_;
   QTreeView* FTree_;
+  QComboBox* FPlaces_;
+  QLineEdit* FPathEdit_;
+  QCheckBox* FShowHidden_;
 };

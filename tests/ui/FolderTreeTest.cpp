@@ -1,7 +1,11 @@
 // The folder tree: its root, the program's selection that does not count as
 // the user's, and the user's selection that SelectFolder reports.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
 #include <QFileSystemModel>
 #include <QImage>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeView>
@@ -78,6 +82,57 @@ class FolderTreeTest : public QObject {
     Tree.SetSelectFolder(B_);
     QCOMPARE(Shown(Tree), B_);
     QCOMPARE(Tree.SelectFolder(), C_);
+  }
+
+  // A typed or pasted path, a place of the list: chosen as a click chooses;
+  // a path that is no folder is left in the field to be mended.
+  void typedPathsAndPlacesChooseTheirFolder() {
+    TplExplorerFolderTree Tree(nullptr);
+    Tree.resize(300, 400);
+    Tree.show();
+    Tree.SetRootFolder(QString());
+    QSignalSpy Changed(&Tree, &TplExplorerFolderTree::SelectFolderChanged);
+    QTest::keyClicks(Tree.PathEdit(), B_);
+    QTest::keyClick(Tree.PathEdit(), Qt::Key_Return);
+    QCOMPARE(Tree.SelectFolder(), B_);
+    QCOMPARE(Shown(Tree), B_);
+    QCOMPARE(Changed.count(), 1);
+    QVERIFY(Tree.PathEdit()->text().isEmpty());
+
+    QTest::keyClicks(Tree.PathEdit(), B_ + "/missing");
+    QTest::keyClick(Tree.PathEdit(), Qt::Key_Return);
+    QCOMPARE(Tree.SelectFolder(), B_);
+    QCOMPARE(Tree.PathEdit()->text(), B_ + "/missing");
+
+    const int Home = Tree.Places()->findData(QDir::homePath());
+    QVERIFY(Home > 0);
+    QVERIFY(Tree.Places()->findData(QDir::rootPath()) > 0);
+    Tree.Places()->setCurrentIndex(Home);
+    emit Tree.Places()->activated(Home);
+    QCOMPARE(Tree.SelectFolder(), QDir::homePath());
+    QCOMPARE(Tree.Places()->currentIndex(), 0);
+  }
+
+  // Hidden folders show only when asked for.
+  void hiddenFoldersOnlyWhenAskedFor() {
+    const QString Hidden = MakeFolder(Dir_.filePath("A/.hidden"));
+    TplExplorerFolderTree Tree(nullptr);
+    Tree.resize(300, 400);
+    Tree.show();
+    Tree.SetRootFolder(QString());
+    Tree.SetSelectFolder(B_);
+    const auto Children = [&] {
+      const QModelIndex Parent = Tree.Model()->index(A_);
+      QStringList Names;
+      for (int Row = 0; Row < Tree.Model()->rowCount(Parent); ++Row)
+        Names.append(Tree.Model()->fileName(Tree.Model()->index(Row, 0, Parent)));
+      Names.sort();
+      return Names;
+    };
+    QTRY_COMPARE(Children(), QStringList{"B"});
+    Tree.ShowHidden()->setChecked(true);
+    QTRY_COMPARE(Children(), (QStringList{".hidden", "B"}));
+    QVERIFY(QDir(Hidden).removeRecursively());
   }
 
   // The selected folder with the keyboard focus, drawn in its red: the text
