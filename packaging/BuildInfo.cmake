@@ -11,6 +11,10 @@ set(LINTORRA_APP_ID example.lintorra.Lintorra)
 set(LINTORRA_ICON_NAME lintorra)
 file(RELATIVE_PATH LINTORRA_DESKTOP_ENTRY_FROM_BINDIR ${CMAKE_INSTALL_FULL_BINDIR}
      ${CMAKE_INSTALL_FULL_DATADIR}/applications/${LINTORRA_APP_ID}.desktop)
+# The user's guide (docs/guide), installed with the pictures it shows.
+set(LINTORRA_GUIDE_DIR ${CMAKE_INSTALL_DATADIR}/doc/lintorra/guide)
+file(RELATIVE_PATH LINTORRA_GUIDE_FROM_BINDIR ${CMAKE_INSTALL_FULL_BINDIR}
+     ${CMAKE_INSTALL_PREFIX}/${LINTORRA_GUIDE_DIR}/index.html)
 
 set(LINTORRA_GENERATED_DIR ${PROJECT_BINARY_DIR}/generated)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/Version.h.in ${LINTORRA_GENERATED_DIR}/packaging/Version.h @ONLY)

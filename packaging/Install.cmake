@@ -77,6 +77,15 @@ if(LINTORRA_UI)
   endforeach()
 endif()
 
+# The user's guide in Japanese, beside the pictures of the window it shows.
+if(LINTORRA_UI)
+  install(FILES ${PROJECT_SOURCE_DIR}/docs/guide/index.html DESTINATION ${LINTORRA_GUIDE_DIR})
+  install(FILES ${PROJECT_SOURCE_DIR}/docs/main-window.png ${PROJECT_SOURCE_DIR}/docs/main-window-run.png
+                ${PROJECT_SOURCE_DIR}/docs/settings-individual.png ${PROJECT_SOURCE_DIR}/docs/settings-combination.png
+                ${PROJECT_SOURCE_DIR}/docs/pens-window.png ${PROJECT_SOURCE_DIR}/docs/dry-run-window.png
+                ${PROJECT_SOURCE_DIR}/docs/result-window.png DESTINATION ${LINTORRA_GUIDE_DIR}/..)
+endif()
+
 # The web page (scripts/web builds it), for the offices' Windows and Mac PCs:
 # opened from the installed folder or copied to a share.
 set(LINTORRA_WEB_PAGE "" CACHE FILEPATH "lintorra.html of the WebAssembly build, installed when given")

@@ -39,3 +39,14 @@ TAppPaths RunningAppPaths() {
   return AppPathsFor(QCoreApplication::applicationFilePath(),
                      QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
 }
+
+QString GuideFile(const TAppPaths& Paths) {
+  // Installed beside the package's other documents; in a build folder of
+  // the source tree, the source's own.
+  const QString Exe = Q(Paths.ExeFolder);
+  for (const QString& Relative : {QString::fromUtf8(kInstalledGuide), QStringLiteral("../docs/guide/index.html")}) {
+    const QFileInfo Guide(QPathJoin(Exe, Relative));
+    if (Guide.isFile()) return QDir::cleanPath(Guide.absoluteFilePath());
+  }
+  return {};
+}

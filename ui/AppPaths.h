@@ -21,3 +21,7 @@ TAppPaths AppPathsFor(const QString& ExePath, const QString& FallbackFolder);
 // The paths of the running program (QStandardPaths::AppConfigLocation as
 // the fallback).
 TAppPaths RunningAppPaths();
+
+// The user's guide (an HTML file) for the program at Paths; empty when it
+// is nowhere to be found.
+QString GuideFile(const TAppPaths& Paths);

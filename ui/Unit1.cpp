@@ -227,6 +227,7 @@ void TForm1::BuildControls() {
   connect(Watcher_, &QFileSystemWatcher::directoryChanged, RefreshTimer_, qOverload<>(&QTimer::start));
   connect(RefreshTimer_, &QTimer::timeout, this, &TForm1::FileListRefresh);
   connect(new QShortcut(QKeySequence::Refresh, this), &QShortcut::activated, this, &TForm1::FileListRefresh);
+  connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this, &TForm1::ShowGuide);
   setAcceptDrops(true);
   setMinimumSize(minimumSizeHint());
 }
@@ -247,6 +248,12 @@ void TForm1::BuildProgressArea() {
     StatusBar1->addPermanentWidget(W);
     W->hide();
   }
+  ButtonHelp = new QToolButton(StatusBar1);
+  ButtonHelp->setText(QStringLiteral("使い方"));
+  ButtonHelp->setToolTip(QStringLiteral("使い方の説明を開きます（F1）"));
+  ButtonHelp->setAutoRaise(true);
+  connect(ButtonHelp, &QToolButton::clicked, this, &TForm1::ShowGuide);
+  StatusBar1->addPermanentWidget(ButtonHelp);
   // The design height, or what the stop button needs in the font in use.
   StatusBar1->setFixedHeight(std::max(19, ButtonStop->sizeHint().height() + 2));
 }
@@ -819,6 +826,10 @@ void TForm1::ListView1DblClick() {
   }
   const std::u16string Path = PathJoin(PreFolder_, Caption);
   SetStatus(QStringLiteral("ファイル「%1」").arg(Q(Path)));
+  OpenInDesktop(Path);
+}
+
+void TForm1::OpenInDesktop(const std::u16string& Path) {
   try {
     // The answer comes from another thread, possibly after the window is gone.
     TMisc::Open(Path, [Window = QPointer<TForm1>(this), File = Q(Path)](bool Opened) {
@@ -834,6 +845,16 @@ void TForm1::ListView1DblClick() {
   } catch (...) {
     // No memory to ask the desktop: nothing was opened, nothing is reported.
   }
+}
+
+void TForm1::ShowGuide() {
+  const QString Guide = GuideFile(Paths_);
+  if (Guide.isEmpty()) {
+    SetStatus(QStringLiteral("使い方の説明が見つかりません。"));
+    return;
+  }
+  SetStatus(QStringLiteral("使い方の説明「%1」を開きます").arg(Guide));
+  OpenInDesktop(U(Guide));
 }
 
 void TForm1::OpenFailed(const QString& Path) {

@@ -80,6 +80,7 @@ class TForm1 : public QMainWindow, private TBatchRunHost {
   QLabel* LabelProgress;  // "n / N" during a run
   QProgressBar* ProgressBar1;
   QToolButton* ButtonStop;  // "中止": ends a run after the current file
+  QToolButton* ButtonHelp;  // "使い方": the user's guide
   QTimer* Timer1;
   TplExplorerFolderTree* plExplorerFolderTree1 = nullptr;
   TForm3* Form3;
@@ -150,6 +151,10 @@ class TForm1 : public QMainWindow, private TBatchRunHost {
   int ListView1Compare(const QTableWidgetItem& Item1, const QTableWidgetItem& Item2) const;
   void ListView1DblClick();
   void OpenFailed(const QString& Path);
+  // Asks the desktop to open Path; OpenFailed when no program could.
+  void OpenInDesktop(const std::u16string& Path);
+  // F1 and the status bar's button: the user's guide in the desktop's browser.
+  void ShowGuide();
 
   // The status bar text, repainted at once.
   void SetStatus(const QString& Text);

@@ -312,6 +312,32 @@ class MainWindowTest : public QObject {
     QVERIFY(StopShown);
   }
 
+  // F1 and the status bar's button open the user's guide in the desktop's
+  // browser; where there is none, the status bar says so.
+  void helpOpensTheGuide() {
+    TProgramHome Home;
+    TRecordingPrompts Prompts;
+    const QString Record = Home.Path("opened");
+    const TFakeXdgOpen XdgOpen(Home.Path("xdg"), QStringLiteral("printf '%s' \"$1\" > '%1'").arg(Record).toUtf8());
+    // A program in "app/bin" of a tree whose docs hold the guide.
+    const QString Guide = Home.Path("app/docs/guide/index.html");
+    MakeFolder(Home.Path("app/docs/guide"));
+    WriteFile(Home.Path("app/docs/guide"), "index.html", 10);
+    MakeFolder(Home.Path("app/bin"));
+    TForm1 Form1(AppPathsFor(Home.Path("app/bin/lintorra"), QString()));
+    Form1.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Form1));
+    QTest::keyClick(&Form1, Qt::Key_F1);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(Record).size() > 0, 5000);
+    QFile Opened(Record);
+    QVERIFY(Opened.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(Opened.readAll()), Guide);
+
+    auto Plain = StartForm1(Home);  // a program folder without docs beside it
+    QTest::mouseClick(Plain->ButtonHelp, Qt::LeftButton);
+    QCOMPARE(Plain->StatusBar1->currentMessage(), QStringLiteral("使い方の説明が見つかりません。"));
+  }
+
   // A window the INI file places off the screen, or larger than it, comes
   // back onto it whole.
   void restoredWindowLiesOnTheScreen() {
