@@ -39,6 +39,7 @@ void ApplySetKey(TIniState& State, const TKeyLine& L) {
   else if (L.Key == u"FLD2") State.DestFolder = L.Value;
   else if (L.Key == u"FNAM") State.Settings.SetFileName = L.Value;
   else if (L.Key == u"FTYP") State.FileTypeIndex = TextToInt(L.Value);
+  else if (L.Key == u"SUBF") State.Subfolders = TextToInt(L.Value) != 0;
 }
 
 void ApplyIniKey(TIniState& State, const TKeyLine& L, std::vector<TSettingsKeyFault>* Faults) {
@@ -62,6 +63,7 @@ TSettingsTextWriter IniText(const TIniState& State) {
   W.Key(u"FLD2", State.DestFolder);
   W.Key(u"FNAM", State.Settings.SetFileName);
   W.Key(u"FTYP", State.FileTypeIndex);
+  W.Key(u"SUBF", State.Subfolders ? 1 : 0);
   W.Key(kModeKey, State.Settings.ConvMode);
   WriteTableSection(W, State.Settings);
   WriteRowSection(W, State.Settings);

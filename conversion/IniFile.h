@@ -12,7 +12,7 @@
 #include "conversion/SettingsKeys.h"
 
 inline constexpr int kFileListColumns = 6;
-inline constexpr int kIniLineCount = 671;
+inline constexpr int kIniLineCount = 672;
 
 struct TIniState {
   // [Form]: the main window (F1_X, F1_Y, F1_W, F1_H) and the settings dialog
@@ -31,6 +31,8 @@ struct TIniState {
   std::u16string preFolder;
   std::u16string DestFolder;
   std::int32_t FileTypeIndex = 0;
+  // [Set] SUBF: the list takes the subfolders too (1), or not (0).
+  bool Subfolders = false;
   // [Set] FNAM and CVNO, [JWW], [JWW1].
   TConvSettings Settings;
   bool operator==(const TIniState&) const = default;
@@ -44,7 +46,7 @@ TIniState LoadIni(std::u16string_view FileName, std::vector<TSettingsKeyFault>* 
 // The same on a text already read (DecodeSettingsText).
 TIniState IniFromText(std::u16string_view Text, std::vector<TSettingsKeyFault>* Faults = nullptr);
 
-// Writes all 671 lines, replacing the file atomically. On failure the result
+// Writes all 672 lines, replacing the file atomically. On failure the result
 // is false and an older file stays as it was: the temporary file already
 // keeps a half-written one from ever taking its place.
 bool SaveIni(std::u16string_view FileName, const TIniState& State);

@@ -69,7 +69,7 @@ TTreeOutcome RunTree(TBatchRun& Run, std::u16string_view Source, std::u16string_
 }
 
 TTreeDryRun DryRunTree(TBatchDryRun& DryRun, std::u16string_view Source, std::u16string_view Destination,
-                       const std::vector<TTreeFolder>& Folders) {
+                       const std::vector<TTreeFolder>& Folders, const TBatchDryRun::TEntryDone& EntryDone) {
   TTreeDryRun Outcome;
   for (const TTreeFolder& F : Folders) {
     const bool Top = F.Relative.empty();
@@ -78,8 +78,8 @@ TTreeDryRun DryRunTree(TBatchDryRun& DryRun, std::u16string_view Source, std::u1
       Outcome.FoldersNotMade.push_back(F.Relative);
       continue;
     }
-    const TDryRunBatch Sub = DryRun.Run(FolderOf(Source, F.Relative), FolderOf(Destination, F.Relative), F.Entries, {},
-                                        Found == TFolderBelow::Missing);
+    const TDryRunBatch Sub = DryRun.Run(FolderOf(Source, F.Relative), FolderOf(Destination, F.Relative), F.Entries,
+                                        EntryDone, Found == TFolderBelow::Missing);
     if (Top) {
       Outcome.Started = Sub.Started;
       if (!Sub.Started) return Outcome;

@@ -62,4 +62,4 @@ struct TTreeDryRun : TDryRunBatch {
 // is taken as the run would make it (its files replace nothing), one that
 // could not be made is named; nothing is made or written.
 TTreeDryRun DryRunTree(TBatchDryRun& DryRun, std::u16string_view Source, std::u16string_view Destination,
-                       const std::vector<TTreeFolder>& Folders);
+                       const std::vector<TTreeFolder>& Folders, const TBatchDryRun::TEntryDone& EntryDone = {});

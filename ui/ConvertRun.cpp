@@ -3,6 +3,25 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QThread>
+#include <algorithm>
+
+#include "support/Func_2.h"
+
+int TRunInputs::SelectedCount() const {
+  int N = 0;
+  for (const TTreeFolder& F : Folders)
+    N += static_cast<int>(
+        std::count_if(F.Entries.begin(), F.Entries.end(), [](const TBatchEntry& E) { return E.Selected; }));
+  return N;
+}
+
+std::vector<std::u16string> TRunInputs::SelectedPaths() const {
+  std::vector<std::u16string> Paths;
+  for (const TTreeFolder& F : Folders)
+    for (const TBatchEntry& E : F.Entries)
+      if (E.Selected) Paths.push_back(PathJoin(FolderOf(SourceFolder, F.Relative), E.Caption));
+  return Paths;
+}
 
 TConvertRun::TConvertRun(TRunInputs Inputs, TDrawingLoader& Loader, TBatchRunHost& Window, QObject* Parent)
     : QObject(Parent), Inputs_(std::move(Inputs)), Loader_(&Loader), Window_(Window) {}
@@ -23,7 +42,12 @@ void TConvertRun::Start() {
 void TConvertRun::Work() {
   try {
     TBatchRun Run(Inputs_.Settings, {&Loader_, 1}, *this);
-    Outcome_ = Run.Run(Inputs_.SourceFolder, Inputs_.DestFolder, Inputs_.Entries);
+    Outcome_ = RunTree(Run, Inputs_.SourceFolder, Inputs_.DestFolder, Inputs_.Folders);
+    // A subfolder's files are named by their path below the source.
+    const std::u16string Top = WithTrailingDelim(Inputs_.SourceFolder);
+    for (TFileOutcome& File : Outcome_.Files)
+      if (File.Source.starts_with(Top) && File.Source.size() > Top.size())
+        File.Caption = File.Source.substr(Top.size());
   } catch (...) {
     // Out of memory in the middle of a file: the run ends with what it did.
   }

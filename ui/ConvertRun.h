@@ -11,6 +11,7 @@
 
 #include "conversion/BatchRun.h"
 #include "conversion/ConvSettings.h"
+#include "conversion/TreeRun.h"
 
 class QThread;
 class TDrawingLoader;
@@ -21,7 +22,12 @@ struct TRunInputs {
   TConvSettings Settings;
   std::u16string SourceFolder;
   std::u16string DestFolder;
-  std::vector<TBatchEntry> Entries;
+  // The source folder's entries (Relative empty), and with subfolders those
+  // of each, run into the same subfolder of the destination.
+  std::vector<TTreeFolder> Folders;
+  int SelectedCount() const;
+  // The selected entries' paths.
+  std::vector<std::u16string> SelectedPaths() const;
 };
 
 class TConvertRun final : public QObject, private TBatchRunHost {
@@ -41,7 +47,7 @@ class TConvertRun final : public QObject, private TBatchRunHost {
   // The run was stopped with selected entries left.
   bool Stopped() const { return StopRequested_ && Done_ < Total_; }
   // Valid once Finished has been emitted.
-  const TBatchOutcome& Outcome() const { return Outcome_; }
+  const TTreeOutcome& Outcome() const { return Outcome_; }
 
  signals:
   void Finished();
@@ -64,7 +70,7 @@ class TConvertRun final : public QObject, private TBatchRunHost {
   TRunInputs Inputs_;
   TDrawingLoader* Loader_;
   TBatchRunHost& Window_;
-  TBatchOutcome Outcome_;
+  TTreeOutcome Outcome_;
   std::atomic<bool> StopRequested_ = false;
   std::atomic<int> Done_ = 0;
   std::atomic<int> Total_ = 0;

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "conversion/BatchDryRun.h"
+#include "conversion/TreeRun.h"
 #include "documents/JwsUnit.h"
 #include "documents/JwwUnit.h"
 #include "support/Func_2.h"
@@ -84,8 +85,7 @@ void TDryRunWindow::Start(TRunInputs Inputs) {
   Refused_ = false;
   Summary->setStyleSheet(QString());
   Mode_ = Q(ModeCaption(Inputs.Settings));
-  Wanted_ = static_cast<int>(
-      std::count_if(Inputs.Entries.begin(), Inputs.Entries.end(), [](const TBatchEntry& E) { return E.Selected; }));
+  Wanted_ = Inputs.SelectedCount();
   Summary->setText(
       QStringLiteral("現在の設定（%1）で、選択した %2 個のファイルの変換内容を調べています。").arg(Mode_).arg(Wanted_));
   // The work never touches the window; what it posts runs on the window's
@@ -93,12 +93,16 @@ void TDryRunWindow::Start(TRunInputs Inputs) {
   StartWork([this, Inputs = std::move(Inputs)](TFileJob& Job) {
     TCollectingHost Host(
         Job, [this, &Job](int Done, int Total) { Job.Post([this, Done, Total] { SetProgress(Done, Total); }); });
-    const TDryRunBatch Batch = TBatchDryRun(Inputs.Settings, Host)
-                                   .Run(Inputs.SourceFolder, Inputs.DestFolder, Inputs.Entries,
-                                        [&](const TDryRunEntry& E, const TDrawingLoader& Loaded) {
-                                          auto F = std::make_shared<TFile>(FileOf(E, Loaded));
-                                          Job.Post([this, F] { Add(*F); });
-                                        });
+    TBatchDryRun DryRun(Inputs.Settings, Host);
+    const std::u16string Top = WithTrailingDelim(Inputs.SourceFolder);
+    const TTreeDryRun Batch = DryRunTree(DryRun, Inputs.SourceFolder, Inputs.DestFolder, Inputs.Folders,
+                                         [&](const TDryRunEntry& E, const TDrawingLoader& Loaded) {
+                                           auto F = std::make_shared<TFile>(FileOf(E, Loaded));
+                                           // A subfolder's files are named by their path below the source.
+                                           if (E.Source.starts_with(Top) && E.Source.size() > Top.size())
+                                             F->Name = Q(E.Source.substr(Top.size()));
+                                           Job.Post([this, F] { Add(*F); });
+                                         });
     if (!Batch.Started) Job.Post([this, Messages = Host.Messages] { Refused(Messages); });
   });
 }

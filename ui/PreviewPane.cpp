@@ -133,13 +133,12 @@ void TPreviewPane::ShowFile(const QString& Path) {
   Request();
 }
 
-void TPreviewPane::FollowSelection(TFileListView* List, std::function<QString()> Folder) {
-  connect(List, &QTableWidget::itemSelectionChanged, this, [this, List, Folder = std::move(Folder)] {
+void TPreviewPane::FollowSelection(TFileListView* List, std::function<QString(int Row)> PathOf) {
+  connect(List, &QTableWidget::itemSelectionChanged, this, [this, List, PathOf = std::move(PathOf)] {
     int Row = List->currentRow();
     if (Row < 0 || !List->IsRowSelected(Row)) Row = List->FirstSelectedRow();
-    const QString Caption = Row < 0 ? QString() : List->Caption(Row);
-    if (Caption.isEmpty()) return ShowFile(QString());
-    ShowFile(QPathJoin(Folder(), Caption));
+    if (Row < 0 || List->Caption(Row).isEmpty()) return ShowFile(QString());
+    ShowFile(PathOf(Row));
   });
 }
 

@@ -35,7 +35,7 @@ class TPreviewPane : public QWidget {
   // Shows the file (an empty path clears the pane).
   void ShowFile(const QString& Path);
   // Follows the list's current row; Folder gives the folder of its files.
-  void FollowSelection(TFileListView* List, std::function<QString()> Folder);
+  void FollowSelection(TFileListView* List, std::function<QString(int Row)> PathOf);
   // The settings changed: "変換後" is drawn again.
   void SettingsChanged();
 

@@ -1,5 +1,6 @@
 #include "ui/Unit1.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCompleter>
@@ -33,6 +34,7 @@
 #include <vector>
 
 #include "conversion/DrawingLoad.h"
+#include "conversion/TreeRun.h"
 #include "documents/FileInfo.h"
 #include "documents/JwcUnit.h"
 #include "documents/JwkUnit.h"
@@ -71,6 +73,8 @@ const QString kLabel1Prefix = QStringLiteral("参照フォルダ：");
 const QString kStatusSearching = QStringLiteral("ファイル検索中です");
 const QString kMsgNoSource = QStringLiteral("参照フォルダを指定して下さい。");
 const QString kMsgSourceMissing = QStringLiteral("参照フォルダが存在しません。");
+const QString kMsgTreesOverlap =
+    QStringLiteral("サブフォルダを含むときは、保存先フォルダと参照フォルダの一方を他方の中にしないで下さい。");
 
 // Room the window keeps for the folder tree at its smallest.
 constexpr int kPanel1MinWidth = 100;
@@ -97,6 +101,9 @@ std::u16string PatternOf(int ItemIndex) {
   const int Count = static_cast<int>(std::size(kFileFilters));
   return (ItemIndex >= 0 && ItemIndex < Count) ? kFileFilters[ItemIndex].Pattern : u"*";
 }
+
+// The column after those the INI file sizes.
+constexpr int kFolderColumn = kFileListColumns;
 
 const char16_t* const kColumnHeaders[kFileListColumns] = {u"ファイル名", u"種類",   u"図面メモ",
                                                           u"更新日時",   u"サイズ", u"Ver."};
@@ -189,7 +196,11 @@ void TForm1::BuildControls() {
   Panel2->setMinimumWidth(Panel3->minimumWidth());
 
   ListView1 = new TFileListView(Panel2);
-  ListView1->setColumnCount(kFileListColumns);
+  ListView1->setColumnCount(kFileListColumns + 1);
+  // The folder below the source, shown while the list takes the subfolders.
+  ListView1->setHorizontalHeaderItem(kFolderColumn, new QTableWidgetItem(QStringLiteral("フォルダ")));
+  ListView1->setColumnWidth(kFolderColumn, 120);
+  ListView1->setColumnHidden(kFolderColumn, true);
   for (int Column = 0; Column < kFileListColumns; ++Column) {
     auto* Header = new QTableWidgetItem(Q(kColumnHeaders[Column]));
     const Qt::Alignment Side = Column == kSizeColumn ? Qt::AlignRight : Qt::AlignLeft;
@@ -207,7 +218,7 @@ void TForm1::BuildControls() {
   Splitter2->setChildrenCollapsible(false);
   Splitter2->addWidget(ListView1);
   PreviewPane1 = new TPreviewPane([this] { return Settings_; }, Paths_.WorkFolder, Splitter2);
-  PreviewPane1->FollowSelection(ListView1, [this] { return Q(PreFolder_); });
+  PreviewPane1->FollowSelection(ListView1, [this](int Row) { return Q(RowPath(Row)); });
   Splitter2->addWidget(PreviewPane1);
   Splitter2->setStretchFactor(0, 1);
   Splitter2->setStretchFactor(1, 1);
@@ -270,6 +281,12 @@ void TForm1::BuildCommandArea() {
 
   Button1 = ButtonAt(Panel3, QStringLiteral("保存先フォルダ"), 2, 27, 105, 25);
   connect(Button1, &QPushButton::clicked, this, &TForm1::BrowseForFolder1Execute);
+  CheckSubfolders = new QCheckBox(QStringLiteral("サブフォルダを含む"), Panel3);
+  CheckSubfolders->adjustSize();
+  CheckSubfolders->move(RightEdge({Button1}) + 8, 27 + (25 - CheckSubfolders->height()) / 2);
+  CheckSubfolders->setToolTip(
+      QStringLiteral("参照フォルダのサブフォルダのファイルも一覧に出し、保存先の同じサブフォルダへ変換します"));
+  connect(CheckSubfolders, &QCheckBox::clicked, this, [this] { FileListMake(PreFolder_); });
   // The destination can be typed or pasted, with folders completed; the run
   // offers to make one that does not exist.
   Edit1 = new QLineEdit(Panel3);
@@ -408,6 +425,7 @@ void TForm1::ApplyIni(const TIniState& Ini) {
   PreFolder_ = Ini.preFolder;
   Edit1->setText(Q(Ini.DestFolder));
   ComboBox1->setCurrentIndex(Ini.FileTypeIndex);
+  CheckSubfolders->setChecked(Ini.Subfolders);
   Settings_ = Ini.Settings;
 }
 
@@ -457,6 +475,7 @@ TIniState TForm1::CaptureIni() const {
   Ini.preFolder = PreFolder_;
   Ini.DestFolder = U(Edit1->text());
   Ini.FileTypeIndex = ComboBox1->currentIndex();
+  Ini.Subfolders = CheckSubfolders->isChecked();
   Ini.Settings = Settings_;
   return Ini;
 }
@@ -551,12 +570,31 @@ void TForm1::BrowseForFolder1Execute() {
 
 void TForm1::BrowseForFolder1Accept(const QString& Folder) { Edit1->setText(Folder); }
 
+// The rows in list order, gathered by folder in the order the list found
+// the folders (that of a tree run).
 TRunInputs TForm1::RunInputs() const {
   TRunInputs Inputs{Settings_, PreFolder_, U(Edit1->text()), {}};
-  Inputs.Entries.reserve(static_cast<std::size_t>(ListView1->rowCount()));
-  for (int Row = 0; Row < ListView1->rowCount(); ++Row)
-    Inputs.Entries.push_back({U(ListView1->Caption(Row)), ListView1->IsRowSelected(Row)});
+  std::map<std::u16string, std::size_t> FolderIndex;
+  for (const std::u16string& Relative : ListedFolders_) {
+    FolderIndex.emplace(Relative, Inputs.Folders.size());
+    Inputs.Folders.push_back({Relative, {}});
+  }
+  if (Inputs.Folders.empty()) Inputs.Folders.push_back({});
+  for (int Row = 0; Row < ListView1->rowCount(); ++Row) {
+    const auto Folder = FolderIndex.find(RowFolder(Row));
+    Inputs.Folders[Folder == FolderIndex.end() ? 0 : Folder->second].Entries.push_back(
+        {U(ListView1->Caption(Row)), ListView1->IsRowSelected(Row)});
+  }
   return Inputs;
+}
+
+std::u16string TForm1::RowFolder(int Row) const {
+  const QTableWidgetItem* Item = ListView1->item(Row, kFolderColumn);
+  return Item ? U(Item->text()) : std::u16string();
+}
+
+std::u16string TForm1::RowPath(int Row) const {
+  return PathJoin(FolderOf(PreFolder_, RowFolder(Row)), U(ListView1->Caption(Row)));
 }
 
 void TForm1::OfferToCreateDestination() {
@@ -570,6 +608,12 @@ void TForm1::OfferToCreateDestination() {
 void TForm1::ButtonTClick() {
   if (Run_) return;
   OfferToCreateDestination();
+  // A tree converted into itself would convert its own output.
+  if (CheckSubfolders->isChecked() && TreesOverlap(PreFolder_, U(Edit1->text()))) {
+    Prompts().Message(this, TMessageIcon::None, kMsgTreesOverlap);
+    SetStatus(kMsgTreesOverlap);
+    return;
+  }
   TRunInputs Inputs = RunInputs();
   StopTimer();
   Run_ = new TConvertRun(std::move(Inputs), *RunLoader_, *this, this);
@@ -581,9 +625,7 @@ void TForm1::ButtonTClick() {
 // Both windows work on documents of their own, so they may look while a run
 // converts.
 void TForm1::ButtonPensClick() {
-  std::vector<std::u16string> Paths;
-  for (const TBatchEntry& E : RunInputs().Entries)
-    if (E.Selected) Paths.push_back(PathJoin(PreFolder_, E.Caption));
+  std::vector<std::u16string> Paths = RunInputs().SelectedPaths();
   if (!PensWindow_) PensWindow_ = new TPenCensusWindow(this);
   PensWindow_->Start(std::move(Paths));
   PensWindow_->show();
@@ -606,10 +648,15 @@ void TForm1::ButtonStopClick() {
 void TForm1::RunFinished() {
   TConvertRun* Run = std::exchange(Run_, nullptr);
   if (!Run) return;
-  const TBatchOutcome Outcome = Run->Outcome();
-  if (Run->Stopped())
-    SetStatus(Q(ConvertedCountStatus(Outcome.Converted(), Outcome.NotConverted())) +
-              QStringLiteral("（中止しました）"));
+  const TTreeOutcome Outcome = Run->Outcome();
+  // A tree's folders each end with their own count: the last word counts them all.
+  if (Run->Stopped() || ListedFolders_.size() > 1) {
+    QString Status = Q(ConvertedCountStatus(Outcome.Converted(), Outcome.NotConverted()));
+    if (!Outcome.FoldersNotMade.empty())
+      Status += QStringLiteral("（保存先に作成できなかったフォルダ %1 個）").arg(Outcome.FoldersNotMade.size());
+    if (Run->Stopped()) Status += QStringLiteral("（中止しました）");
+    SetStatus(Status);
+  }
   delete Run;
   SetRunning(false);
   ShowRunResults(Outcome.Files);
@@ -684,7 +731,8 @@ void TForm1::FileListMake(const std::u16string& Folder) {
   SetStatus(kStatusSearching);
   ListView1->setRowCount(0);
   Listed_.clear();
-  WatchFolder(Folder);
+  ListedFolders_.clear();
+  WatchFolders(Folder);
   // A rebuilt list comes in name order; the sort state says so, so that the
   // next click on a header flips from there, as its indicator shows.
   Sort1_ = 0;
@@ -716,31 +764,52 @@ void TForm1::FileListRefresh() {
 }
 
 void TForm1::FillFileList(const std::u16string& Folder) {
-  FileListSearch(WithTrailingDelim(Folder), PatternOf(ComboBox1->currentIndex()));
-  SortByName(FileList);
+  // The folder alone, or the folders of its tree that hold files, in the
+  // order a tree run takes them (the destination's tree left out).
+  std::vector<std::u16string> Folders{u""};
+  if (CheckSubfolders->isChecked()) {
+    Folders.clear();
+    for (const TTreeFolder& F : TreeFolders(Folder, U(Edit1->text()), FolderEntries(Folder)))
+      Folders.push_back(F.Relative);
+  }
+  ListView1->setColumnHidden(kFolderColumn, !CheckSubfolders->isChecked());
   std::map<std::u16string, TListedFile> Listed;
+  int Count = 0;
   ListView1->setUpdatesEnabled(false);
-  for (int I = 0; I < FileListN; ++I) {
-    const TFileField& F = FileList[static_cast<std::size_t>(I)];
-    TListedFile L{F.size, F.date, F.time, {}, {}};
-    const auto Known = Listed_.find(F.name);
-    if (Known != Listed_.end() && Known->second.Size == L.Size && Known->second.Date == L.Date &&
-        Known->second.Time == L.Time)
-      L = Known->second;
-    else FileInfoGet(PathJoin(Folder, F.name), *Jww_, *Jws_, *Jwc_, *Jwk_, L.Version, L.Memo);
-    ListView1->AddRow(
-        {Q(F.name), Q(FileExtLower(F.name)), Q(L.Memo), Q(F.date + u" " + F.time), Q(IntToText(F.size)), Q(L.Version)});
-    Listed.emplace(F.name, std::move(L));
+  for (const std::u16string& Relative : Folders) {
+    const std::u16string Path = FolderOf(Folder, Relative);
+    FileListSearch(WithTrailingDelim(Path), PatternOf(ComboBox1->currentIndex()));
+    SortByName(FileList);
+    for (int I = 0; I < FileListN; ++I) {
+      const TFileField& F = FileList[static_cast<std::size_t>(I)];
+      const std::u16string Key = Relative.empty() ? F.name : Relative + u"/" + F.name;
+      TListedFile L{F.size, F.date, F.time, {}, {}};
+      const auto Known = Listed_.find(Key);
+      if (Known != Listed_.end() && Known->second.Size == L.Size && Known->second.Date == L.Date &&
+          Known->second.Time == L.Time)
+        L = Known->second;
+      else FileInfoGet(PathJoin(Path, F.name), *Jww_, *Jws_, *Jwc_, *Jwk_, L.Version, L.Memo);
+      ListView1->AddRow({Q(F.name), Q(FileExtLower(F.name)), Q(L.Memo), Q(F.date + u" " + F.time), Q(IntToText(F.size)),
+                         Q(L.Version), Q(Relative)});
+      Listed.emplace(Key, std::move(L));
+    }
+    Count += FileListN;
+    FileListClear();
   }
   ListView1->setUpdatesEnabled(true);
   Listed_ = std::move(Listed);
-  SetStatus(QStringLiteral("ファイル検索しました（ファイル数：%1）").arg(FileListN));
-  FileListClear();
+  ListedFolders_ = std::move(Folders);
+  WatchFolders(Folder);
+  SetStatus(QStringLiteral("ファイル検索しました（ファイル数：%1）").arg(Count));
 }
 
-void TForm1::WatchFolder(const std::u16string& Folder) {
+void TForm1::WatchFolders(const std::u16string& Folder) {
   if (const QStringList Watched = Watcher_->directories(); !Watched.isEmpty()) Watcher_->removePaths(Watched);
-  if (IsFolder(Folder)) Watcher_->addPath(Q(Folder));
+  if (!IsFolder(Folder)) return;
+  QStringList Paths{Q(Folder)};
+  for (const std::u16string& Relative : ListedFolders_)
+    if (!Relative.empty()) Paths.append(Q(FolderOf(Folder, Relative)));
+  Watcher_->addPaths(Paths);
 }
 
 void TForm1::SelectCaptions(const QStringList& Captions) {
@@ -824,7 +893,7 @@ void TForm1::ListView1DblClick() {
     SetStatus(NoFile);
     return;
   }
-  const std::u16string Path = PathJoin(PreFolder_, Caption);
+  const std::u16string Path = RowPath(Row);
   SetStatus(QStringLiteral("ファイル「%1」").arg(Q(Path)));
   OpenInDesktop(Path);
 }

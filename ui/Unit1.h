@@ -18,6 +18,7 @@
 #include "ui/AppPaths.h"
 #include "ui/ConvertRun.h"
 
+class QCheckBox;
 class QComboBox;
 class QFileSystemWatcher;
 class QLabel;
@@ -62,11 +63,12 @@ class TForm1 : public QMainWindow, private TBatchRunHost {
   QWidget* Panel2;
   QWidget* Panel3;  // the command area
   QLabel* Label2;
-  QComboBox* ComboBox1;  // the file type filter
-  QPushButton* Button1;  // the destination folder chooser
-  QLineEdit* Edit1;      // the destination folder
-  QPushButton* Button2;  // the settings dialog
-  QLabel* LabelMode;     // the active conversion mode, beside Button2
+  QComboBox* ComboBox1;        // the file type filter
+  QCheckBox* CheckSubfolders;  // the list takes the source's subfolders too
+  QPushButton* Button1;        // the destination folder chooser
+  QLineEdit* Edit1;            // the destination folder
+  QPushButton* Button2;        // the settings dialog
+  QLabel* LabelMode;           // the active conversion mode, beside Button2
   QLabel* Label3;
   QLabel* Label4;
   QPushButton* ButtonPens;    // "使用ペン一覧": the pens of the selected files
@@ -142,7 +144,11 @@ class TForm1 : public QMainWindow, private TBatchRunHost {
   // the order and the selection; files unchanged since are not read again.
   void FileListRefresh();
   void FillFileList(const std::u16string& Folder);
-  void WatchFolder(const std::u16string& Folder);
+  void WatchFolders(const std::u16string& Folder);
+  // The folder of a row below the source ("" for the source itself) and the
+  // row's file.
+  std::u16string RowFolder(int Row) const;
+  std::u16string RowPath(int Row) const;
   // The folder made the source as if chosen in the tree.
   void OpenSourceFolder(const QString& Folder);
   void SelectCaptions(const QStringList& Captions);
@@ -177,7 +183,8 @@ class TForm1 : public QMainWindow, private TBatchRunHost {
     std::int32_t Size = 0;
     std::u16string Date, Time, Version, Memo;
   };
-  std::map<std::u16string, TListedFile> Listed_;
+  std::map<std::u16string, TListedFile> Listed_;  // by the path below the source
+  std::vector<std::u16string> ListedFolders_;     // the folders listed, in tree-run order
   QFileSystemWatcher* Watcher_ = nullptr;
   QTimer* RefreshTimer_ = nullptr;  // gathers a burst of changes into one refresh
   int Sort1_ = -1;                  // the column last sorted by; -1 none

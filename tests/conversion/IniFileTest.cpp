@@ -233,6 +233,7 @@ TIniState ChangedState() {
   S.preFolder = u"/home/user/図面/A=B";
   S.DestFolder = u"/home/user/出力 ";
   S.FileTypeIndex = 4;
+  S.Subfolders = true;
   TConvSettings& C = S.Settings;
   C.SetFileName = u"/home/user/標準.set";
   C.ConvMode = kModeCombination;
@@ -257,15 +258,16 @@ TEST_F(IniFileTest, SaveWritesTheFixedLayoutAndReadsBackTheSameValues) {
 
   std::vector<std::string> Expected = {"[Form]", "F1_X", "F1_Y", "F1_W", "F1_H", "F3_X", "F3_Y", "[Comp]", "F1P1"};
   AddKeys(Expected, "F1S", 0, 6);
-  for (const char* K : {"[Set]", "FLD1", "FLD2", "FNAM", "FTYP", "CVNO"}) Expected.push_back(K);
+  for (const char* K : {"[Set]", "FLD1", "FLD2", "FNAM", "FTYP", "SUBF", "CVNO"}) Expected.push_back(K);
   AddTableAndRowSections(Expected, false);
   EXPECT_EQ(KeysOf(Lines), Expected);
   EXPECT_EQ(Lines[1], "F1_X=-8");
   EXPECT_EQ(Lines[15], "F1S6=0");
   EXPECT_EQ(Lines[17], "FLD1=/home/user/図面/A=B");
   EXPECT_EQ(Lines[18], "FLD2=/home/user/出力 ");
-  EXPECT_EQ(Lines[611], "FL1=1");
-  EXPECT_EQ(Lines[617], "FL2=0");
+  EXPECT_EQ(Lines[612], "FL1=1");
+  EXPECT_EQ(Lines[618], "FL2=0");
+  EXPECT_EQ(Lines[21], "SUBF=1");
 
   EXPECT_EQ(LoadIni(Ini()), Saved);
   EXPECT_EQ(FolderEntries(), std::vector<std::string>{"Lintorra.ini"});  // no temporary file left

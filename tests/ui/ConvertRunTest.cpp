@@ -6,9 +6,12 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -21,6 +24,7 @@
 #include "UiTestSupport.h"
 #include "common/TestSupport.h"
 #include "conversion/BatchRun.h"
+#include "conversion/SettingsFile.h"
 #include "documents/JwwUnit.h"
 #include "ui/FileListView.h"
 #include "ui/QtText.h"
@@ -242,6 +246,77 @@ class ConvertRunTest : public QObject {
     QCOMPARE(Contents(Backup), QByteArray(7, 'x'));
     QCOMPARE(QFileInfo(Backup).lastModified().toSecsSinceEpoch(), OldTime.toSecsSinceEpoch());
     QVERIFY(!QFileInfo::exists(QDir(Dest).filePath("notes.txt")));
+  }
+
+  // With サブフォルダを含む the list takes the tree, and the run converts it
+  // into the same subfolders, byte for byte as lintorra-cli convert
+  // --recursive does, backups included; the status counts the whole tree.
+  void aTreeConvertsAsTheCommandLineDoes() {
+    TProgramHome Home;
+    TRecordingPrompts Prompts;
+    const QString Source = Home.Path("src");
+    WriteDrawings(Source, 2);
+    WriteDrawings(Source + "/sub", 2);
+    WriteDrawings(Source + "/sub/deeper", 1);
+    WriteFile(Source + "/sub", "notes.txt", 5);
+    const QString Window = Home.Path("window"), Cli = Home.Path("cli");
+    for (const QString& Dest : {Window, Cli}) WriteFile(MakeFolder(Dest + "/sub"), "d001.jww", 7);
+    TIniState Ini;
+    Ini.preFolder = U(Source);
+    Ini.DestFolder = U(Window);
+    Ini.Subfolders = true;
+    Ini.Settings.ColorMap[1] = 3;
+    Ini.Settings.WidthMap[2] = 25;
+    Home.WriteIni(Ini);
+    const QString Settings = Home.Path("office.set");
+    QVERIFY(WriteSettingsFile(U(Settings), Ini.Settings));
+
+    auto Form1 = StartForm1(Home);
+    QCOMPARE(Form1->ListView1->rowCount(), 6);
+    SelectAll(Form1->ListView1);
+    QTest::mouseClick(Form1->ButtonT, Qt::LeftButton);
+    QVERIFY(RunEnds(*Form1));
+    QCOMPARE(Form1->StatusBar1->currentMessage(),
+             QStringLiteral("5個のファイルを変換しました。（1個のファイルは変換できませんでした）"));
+
+    const int Exit =
+        QProcess::execute(LINTORRA_CLI_PATH, {"convert", "--recursive", "--settings", Settings, Source, Cli});
+    QCOMPARE(Exit, 3);  // the text file is skipped
+    const auto Tree = [](const QString& Root) {
+      QMap<QString, QByteArray> Files;
+      QDirIterator It(Root, QDir::Files, QDirIterator::Subdirectories);
+      while (It.hasNext()) {
+        const QString Path = It.next();
+        Files.insert(QDir(Root).relativeFilePath(Path), Contents(Path));
+      }
+      return Files;
+    };
+    const QMap<QString, QByteArray> Converted = Tree(Window);
+    QCOMPARE(Converted.keys(), (QStringList{"d000.jww", "d001.jww", "sub/d000.jww", "sub/d001.BAK", "sub/d001.jww",
+                                            "sub/deeper/d000.jww"}));
+    QVERIFY(Converted == Tree(Cli));
+  }
+
+  // A tree run into a folder of its own tree would convert its own output:
+  // refused before anything is written.
+  void aTreeIsNotConvertedIntoItself() {
+    TProgramHome Home;
+    TRecordingPrompts Prompts;
+    const QString Source = Home.Path("src");
+    WriteDrawings(Source + "/sub", 1);
+    TIniState Ini;
+    Ini.preFolder = U(Source);
+    Ini.DestFolder = U(MakeFolder(Source + "/out"));
+    Ini.Subfolders = true;
+    Home.WriteIni(Ini);
+    auto Form1 = StartForm1(Home);
+    SelectAll(Form1->ListView1);
+    QTest::mouseClick(Form1->ButtonT, Qt::LeftButton);
+    QVERIFY(RunEnds(*Form1));
+    QCOMPARE(Prompts.MessageTexts(),
+             QStringList{QStringLiteral(
+                 "サブフォルダを含むときは、保存先フォルダと参照フォルダの一方を他方の中にしないで下さい。")});
+    QVERIFY(QDir(Source + "/out").isEmpty());
   }
 
   // While a few hundred files convert, the event loop turns: a timer fires,

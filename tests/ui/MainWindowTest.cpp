@@ -98,7 +98,7 @@ TIniState IniShowing(const QString& Folder) {
 void ExpectCommandAreaShown(const TForm1& Form1) {
   QCOMPARE(Form1.Panel3->visibleRegion().boundingRect(), Form1.Panel3->rect());
   const QList<QWidget*> Controls = Form1.Panel3->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-  QCOMPARE(Controls.size(), 12);
+  QCOMPARE(Controls.size(), 13);
   for (const QWidget* C : Controls) {
     QVERIFY2(Form1.Panel3->rect().contains(C->geometry()), qPrintable(C->objectName() + C->metaObject()->className()));
     QCOMPARE(C->visibleRegion(), QRegion(C->rect()));
