@@ -201,6 +201,8 @@ void TForm1::BuildControls() {
   ListView1->setHorizontalHeaderItem(kFolderColumn, new QTableWidgetItem(QStringLiteral("フォルダ")));
   ListView1->setColumnWidth(kFolderColumn, 120);
   ListView1->setColumnHidden(kFolderColumn, true);
+  // Shown beside the file name; the INI file's columns keep their numbers.
+  ListView1->horizontalHeader()->moveSection(kFolderColumn, 1);
   for (int Column = 0; Column < kFileListColumns; ++Column) {
     auto* Header = new QTableWidgetItem(Q(kColumnHeaders[Column]));
     const Qt::Alignment Side = Column == kSizeColumn ? Qt::AlignRight : Qt::AlignLeft;

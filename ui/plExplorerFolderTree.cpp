@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLineEdit>
@@ -79,15 +78,14 @@ TplExplorerFolderTree::TplExplorerFolderTree(QWidget* AOwner)
   connect(FModel_, &QAbstractItemModel::layoutChanged, this, RevealLater);
 
   BuildPlaces();
-  auto* Row = new QHBoxLayout;
-  Row->addWidget(FPlaces_, 1);
-  Row->addWidget(FShowHidden_);
+  // One above the other, so that a narrow panel shows each whole.
   auto* Layout = new QVBoxLayout(this);
   Layout->setContentsMargins(0, 0, 0, 0);
   Layout->setSpacing(2);
-  Layout->addLayout(Row);
+  Layout->addWidget(FPlaces_);
   Layout->addWidget(FPathEdit_);
   Layout->addWidget(FTree_, 1);
+  Layout->addWidget(FShowHidden_);
 }
 
 void TplExplorerFolderTree::BuildPlaces() {
