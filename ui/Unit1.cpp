@@ -96,6 +96,9 @@ const TFileFilter kFileFilters[] = {
     {u"JW_CAD 図形ファイル (*.jwk)", u"*.jwk"},
 };
 
+// The item "Jw_cad ファイル (*.jw?)".
+constexpr int kJwFilesFilter = 1;
+
 // The search pattern of a filter item; "*" when none is selected.
 std::u16string PatternOf(int ItemIndex) {
   const int Count = static_cast<int>(std::size(kFileFilters));
@@ -376,7 +379,12 @@ void TForm1::FormShow() {
   const bool FirstStart = !IsFile(Paths_.IniFileName);
   std::vector<TSettingsKeyFault> IniFaults;
   ApplyIni(LoadIni(Paths_.IniFileName, &IniFaults));
-  if (FirstStart) FirstStartLayout();
+  if (FirstStart) {
+    FirstStartLayout();
+    // The list starts with the drafting program's files; every file is one
+    // choice away.
+    ComboBox1->setCurrentIndex(kJwFilesFilter);
+  }
   ShowMode();
   DocumentsCreate();
   // Without a source yet the tree shows the home folder.

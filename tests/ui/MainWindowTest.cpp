@@ -161,7 +161,9 @@ class MainWindowTest : public QObject {
     // No folder is being searched.
     QCOMPARE(Form1->StatusBar1->currentMessage(), QStringLiteral("参照フォルダを指定して下さい。"));
     QCOMPARE(Form1->LabelMode->text(), QStringLiteral("個別変換"));
-    QCOMPARE(Form1->ComboBox1->currentIndex(), 0);
+    // The first start lists the drafting program's files; "ALL Files" is the first item.
+    QCOMPARE(Form1->ComboBox1->currentIndex(), 1);
+    QCOMPARE(Form1->ComboBox1->itemText(0), QStringLiteral("ALL Files (*.*)"));
     QCOMPARE(Form1->ComboBox1->count(), 6);
     QVERIFY(Form1->Timer1->isActive());
     QCOMPARE(Form1->Timer1->interval(), 200);
