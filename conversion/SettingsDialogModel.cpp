@@ -143,6 +143,22 @@ std::optional<TInputFault> TSettingsDialogModel::CheckInput() {
   return std::nullopt;
 }
 
+bool Accepts(TRangeColumn Kind, std::u16string_view Text) { return ValidNumber(Text, ValidityOf(Kind)).has_value(); }
+
+std::vector<TInputFault> TSettingsDialogModel::Faults() const {
+  std::vector<TInputFault> All;
+  for (int R = 1; R <= kColorRows; ++R) {
+    if (!Accepts(TRangeColumn::Color, ColorCells[R])) All.push_back({TInputFault::ColorGrid, R, 1});
+    if (!Accepts(TRangeColumn::Width, WidthCells[R])) All.push_back({TInputFault::ColorGrid, R, 2});
+  }
+  for (int R = 1; R <= kLtypeRows; ++R)
+    if (!Accepts(TRangeColumn::Ltype, LtypeCells[R])) All.push_back({TInputFault::LtypeGrid, R, 1});
+  for (int N = 1; N <= kCombRowCount; ++N)
+    for (int E = 0; E < 3; ++E)
+      if (!Accepts(kEditColumns[E], Rows[N].Edits[E])) All.push_back({TInputFault::CombRow, N, E + 1});
+  return All;
+}
+
 std::span<std::u16string> TSettingsDialogModel::CellsOf(TRangeColumn Column) {
   switch (Column) {
     case TRangeColumn::Color: return ColorCells;

@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "conversion/ConvSettings.h"
 #include "conversion/SettingsKeys.h"
@@ -67,6 +68,8 @@ enum class TRangeColumn {
 
 // What a kind of number accepts, for the fault messages ("-1～30000").
 std::u16string_view AcceptedValues(TRangeColumn Kind);
+// Whether Text reads as a number of the kind (ReadTypedNumber, then its range).
+bool Accepts(TRangeColumn Kind, std::u16string_view Text);
 
 // An input that is no number or out of its range; the window beeps, shows
 // Page(), puts the focus (and the grid cursor) there and shows Message().
@@ -126,6 +129,8 @@ class TSettingsDialogModel {
   // grid cells passed on the way are rewritten as decimal (an empty one
   // becomes "0"); row edit texts are not rewritten.
   std::optional<TInputFault> CheckInput();
+  // Every grid cell and row field that CheckInput would stop at, in its order.
+  std::vector<TInputFault> Faults() const;
 
   // A range-setting button: when EditText reads as a value the column
   // accepts, EditText is rewritten as decimal and the column's cells of rows

@@ -19,6 +19,9 @@ namespace {
 constexpr int kGridRowHeight = 24;
 constexpr int kDesignWidth = 697;
 
+// The background of a cell that holds no value of its kind.
+const QColor kBadCell(255, 214, 214);
+
 const TFileBox kSaveBox{QStringLiteral("現在の設定を保存"), QStringLiteral("設定ファイル(*.set)"),
                         QStringLiteral("set"), true};
 const TFileBox kOpenBox{QStringLiteral("保存した設定ファイルを開く"), QStringLiteral("設定ファイル(*.set)"),
@@ -118,6 +121,8 @@ void TForm3::BuildIndividualPage() {
   Anchors_.Add(StringGrid1, kStays, kRightEdge | kBottomEdge);
   Anchors_.Add(LabelAt(TabSheet1, QStringLiteral("線種設定"), 434, 4), kRightEdge, kStays);
   StringGrid2 = StringGrid(TabSheet1, {"変換前", "変換後線種番号"}, {133, 100}, kLtypeRows, LtypeRowName);
+  for (QTableWidget* Grid : {StringGrid1, StringGrid2})
+    connect(Grid, &QTableWidget::itemChanged, this, &TForm3::MarkCell);
   StringGrid2->setGeometry(434, GridTop, 249, GridBottom - GridTop);
   Anchors_.Add(StringGrid2, kRightEdge, kBottomEdge);
 
@@ -158,6 +163,12 @@ void TForm3::BuildCombinationPage() {
   const int RowsTop = std::max(Below(Source, 22), Below(Target, 22));
   for (int N = 1; N <= kCombRowCount; ++N) {
     Fram[N] = new TFram(TabSheet2);
+    const TRangeColumn Kinds[3] = {TRangeColumn::Color, TRangeColumn::Ltype, TRangeColumn::Width};
+    for (int Field = 1; Field <= 3; ++Field) {
+      QLineEdit* Edit = Fram[N]->Edit(Field);
+      connect(Edit, &QLineEdit::textChanged, this,
+              [this, Edit, Kind = Kinds[Field - 1]](const QString& Text) { MarkField(Edit, Kind, Text); });
+    }
     Fram[N]->move(8, RowsTop + (N - 1) * 25);
   }
   const QLabel* First = LabelAt(
@@ -300,7 +311,9 @@ QLineEdit* TForm3::RangeEdit(int Field) const {
 
 void TForm3::ShowFault(const TInputFault& Fault) {
   Prompts().Beep();
-  LabelMessage->setText(Q(Fault.Message()));
+  // The first is named; the others are marked where they stand.
+  const std::size_t Count = Model_.Faults().size();
+  LabelMessage->setText(Q(Fault.Message()) + (Count > 1 ? QStringLiteral("（ほか %1 件）").arg(Count - 1) : QString()));
   PageControl1->setCurrentIndex(Fault.Page());
   switch (Fault.Place) {
     case TInputFault::ColorGrid:
@@ -322,6 +335,24 @@ bool TForm3::CheckInput() {
   if (Fault) ShowFault(*Fault);
   else LabelMessage->clear();
   return !Fault;
+}
+
+// A field that holds no value of its kind shows so as it is typed, and says
+// what it takes.
+void TForm3::MarkField(QWidget* Field, TRangeColumn Kind, const QString& Text) {
+  const bool Bad = !Accepts(Kind, U(Text));
+  Field->setStyleSheet(Bad ? QStringLiteral("background: #ffd6d6") : QString());
+  Field->setToolTip(Bad ? Q(AcceptedValues(Kind)) + QStringLiteral(" の整数を入力して下さい") : QString());
+}
+
+void TForm3::MarkCell(QTableWidgetItem* Item) {
+  if (Item->column() == 0) return;
+  const TRangeColumn Kind = Item->tableWidget() == StringGrid2 ? TRangeColumn::Ltype
+                            : Item->column() == 1              ? TRangeColumn::Color
+                                                               : TRangeColumn::Width;
+  const bool Bad = !Accepts(Kind, U(Item->text()));
+  Item->setBackground(Bad ? QBrush(kBadCell) : QBrush());
+  Item->setToolTip(Bad ? Q(AcceptedValues(Kind)) + QStringLiteral(" の整数を入力して下さい") : QString());
 }
 
 void TForm3::Button4Click() {

@@ -16,6 +16,7 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class QTableWidget;
+class QTableWidgetItem;
 class TFram;
 
 class TForm3 : public QDialog {
@@ -70,6 +71,8 @@ class TForm3 : public QDialog {
   bool CheckInput();
   // Beep, page, focus, grid cursor and message line for an input fault.
   void ShowFault(const TInputFault& Fault);
+  void MarkCell(QTableWidgetItem* Item);
+  void MarkField(QWidget* Field, TRangeColumn Kind, const QString& Text);
   QLineEdit* RangeEdit(int Field) const;
 
   void ControlsToModel();

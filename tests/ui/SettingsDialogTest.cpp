@@ -546,6 +546,25 @@ class SettingsDialogTest : public QObject {
              QStringList{QStringLiteral("設定ファイル「%1」に保存できませんでした。").arg(Bad)});
   }
 
+  // A value no field of its kind takes shows as it is typed; OK names the
+  // first and counts the others.
+  void badValuesShowAsTypedAndAreCounted() {
+    Open(TConvSettings{});
+    QTableWidgetItem* Width = Form3_->StringGrid1->item(2, 2);
+    SetCell(Form3_->StringGrid1, 3, 2, "30001");
+    QCOMPARE(Width->background().color(), QColor(255, 214, 214));
+    QVERIFY(Width->toolTip().contains(QStringLiteral("-1～30000")));
+    SetCell(Form3_->StringGrid1, 3, 2, "３０");  // full width: a number
+    QCOMPARE(Width->background().style(), Qt::NoBrush);
+    SetCell(Form3_->StringGrid1, 3, 2, "x");
+    SetCell(Form3_->StringGrid2, 4, 1, "10");
+    Form3_->Fram[2]->Edit(3)->setText("-2");
+    QVERIFY(!Form3_->Fram[2]->Edit(3)->styleSheet().isEmpty());
+    QTest::mouseClick(Form3_->Button6, Qt::LeftButton);
+    QVERIFY(Form3_->LabelMessage->text().endsWith(QStringLiteral("（ほか 2 件）")));
+    QVERIFY(Form3_->LabelMessage->text().startsWith(QStringLiteral("線色・線幅設定 3行目")));
+  }
+
   void saveChecksInputFirst() {
     Open(TConvSettings{});
     SetCell(Form3_->StringGrid2, 2, 1, "63");
