@@ -466,9 +466,15 @@ void TForm1::FirstStartLayout() {
 
 void TForm1::ShowMode() {
   LabelMode->setText(Q(ModeCaption(Settings_)));
-  // The settings file the settings came from, in full where there is room.
+  // The settings file the settings came from: its name in the title, in
+  // full in the tooltip.
+  QString Title = QStringLiteral("Lintorra Ver.") + QLatin1String(kLintorraVersion);
   QString Tip = QStringLiteral("変換設定で選ばれている変換");
-  if (!Settings_.SetFileName.empty()) Tip += QStringLiteral("\n設定ファイル：") + Q(Settings_.SetFileName);
+  if (!Settings_.SetFileName.empty()) {
+    Title += QStringLiteral(" － 設定ファイル：") + QFileInfo(Q(Settings_.SetFileName)).fileName();
+    Tip += QStringLiteral("\n設定ファイル：") + Q(Settings_.SetFileName);
+  }
+  setWindowTitle(Title);
   LabelMode->setToolTip(Tip);
 }
 

@@ -222,6 +222,10 @@ void TForm3::BuildLowerPart() {
   Button6->setGeometry(462, Top, 110, 30);
   Button6->setDefault(true);
   Button7 = new QPushButton(QStringLiteral("キャンセル (&N)"), this);
+  Button4->setToolTip(QStringLiteral("今の設定を設定ファイル（.set）に保存します"));
+  Button5->setToolTip(QStringLiteral("保存した設定ファイル（.set）の設定を読み込みます"));
+  Button6->setToolTip(QStringLiteral("入力を確かめて、この設定で変換します"));
+  Button7->setToolTip(QStringLiteral("変更を取り消して閉じます"));
   Button7->setGeometry(580, Top, 110, 30);
   Anchors_.Add(Button4, kBottomEdge, kStays);
   Anchors_.Add(Button5, kBottomEdge, kStays);

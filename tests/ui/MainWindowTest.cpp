@@ -196,9 +196,12 @@ class MainWindowTest : public QObject {
     Ini.FileTypeIndex = 0;
     Ini.Settings.ColorMap[3] = 105;
     Ini.Settings.CombRows[2].Enabled = true;
+    Ini.Settings.SetFileName = u"/sets/office.set";
     Home.WriteIni(Ini);
 
     auto Form1 = StartForm1(Home);
+    // The settings file the settings came from is named in the title.
+    QCOMPARE(Form1->windowTitle(), QStringLiteral("Lintorra Ver.1.10 － 設定ファイル：office.set"));
     QCOMPARE(Form1->pos(), QPoint(10, 40));
     QCOMPARE(Form1->size(), QSize(780, 500));
     QCOMPARE(Form1->Form3->pos(), QPoint(90, 80));
