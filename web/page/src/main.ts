@@ -24,7 +24,9 @@ declare global {
 const $ = <T extends HTMLElement>(id: string) => document.getElementById(id) as T;
 
 const workerUrl = URL.createObjectURL(new Blob([WORKER_SOURCE], { type: "text/javascript" }));
-const pool = new CorePool(workerUrl, navigator.hardwareConcurrency || 2);
+// One core per processor, at most eight: each holds a drawing of its own,
+// and a large one takes a few hundred megabytes.
+const pool = new CorePool(workerUrl, Math.min(navigator.hardwareConcurrency || 2, 8));
 
 function download(blob: Blob, name: string): void {
   const a = document.createElement("a");
