@@ -13,6 +13,7 @@
 #include "documents/JwkUnit.h"
 #include "documents/JwsUnit.h"
 #include "documents/JwwUnit.h"
+#include "report/PenReport.h"
 #include "support/Func_2.h"
 
 namespace {
@@ -22,17 +23,6 @@ struct InfoOptions {
   bool Json = false;
   bool Full = false;
 };
-
-const char* KindName(JwFileKind K) {
-  switch (K) {
-    case JwFileKind::Jww: return "jww";
-    case JwFileKind::Jws: return "jws";
-    case JwFileKind::Jwc: return "jwc";
-    case JwFileKind::Jwk: return "jwk";
-    case JwFileKind::Other: break;
-  }
-  return "other";
-}
 
 // Entity counts, block definitions and bound images of a loaded document.
 void AddBody(nlohmann::ordered_json& J, const TJwBody& Doc) {
@@ -91,7 +81,7 @@ int RunInfo(const InfoOptions& O) {
     FileInfoGet(Path, JWW, JWS, JWC, JWK, Version, Memo);
     nlohmann::ordered_json J;
     J["path"] = File;
-    J["type"] = KindName(Kind);
+    J["type"] = FileKindId(Kind);
     J["ok"] = !Version.empty();
     J["version"] = ToUtf8(Version);
     J["memo"] = ToUtf8(Memo);

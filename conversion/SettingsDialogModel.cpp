@@ -95,8 +95,7 @@ std::u16string TInputFault::Message() const {
       break;
     }
   }
-  M.append(u": ").append(AcceptedValues(Kind())).append(u" の整数を入力して下さい");
-  return M;
+  return M.append(u": ").append(AcceptedNote(Kind()));
 }
 
 std::u16string_view VerRaiseNotice(std::int32_t VerRaise) {
@@ -141,6 +140,10 @@ std::optional<TInputFault> TSettingsDialogModel::CheckInput() {
       if (!ValidNumber(Rows[N].Edits[E], ValidityOf(kEditColumns[E])))
         return TInputFault{TInputFault::CombRow, N, E + 1};
   return std::nullopt;
+}
+
+std::u16string AcceptedNote(TRangeColumn Kind) {
+  return std::u16string(AcceptedValues(Kind)) + u" の整数を入力して下さい";
 }
 
 bool Accepts(TRangeColumn Kind, std::u16string_view Text) { return ValidNumber(Text, ValidityOf(Kind)).has_value(); }

@@ -70,6 +70,8 @@ enum class TRangeColumn {
 std::u16string_view AcceptedValues(TRangeColumn Kind);
 // Whether Text reads as a number of the kind (ReadTypedNumber, then its range).
 bool Accepts(TRangeColumn Kind, std::u16string_view Text);
+// What to enter instead of a value the kind does not take: "-1～30000 の整数を入力して下さい".
+std::u16string AcceptedNote(TRangeColumn Kind);
 
 // An input that is no number or out of its range; the window beeps, shows
 // Page(), puts the focus (and the grid cursor) there and shows Message().

@@ -17,6 +17,11 @@ bool RunOrderLess(std::u16string_view A, std::u16string_view B) {
   return NameOrderLess(A.substr(SlashA + 1), B.substr(SlashB + 1));
 }
 
+std::u16string NameBelow(std::u16string_view Root, std::u16string_view Path, std::u16string_view Name) {
+  const std::u16string Top = WithTrailingDelim(Root);
+  return std::u16string(Path.starts_with(Top) && Path.size() > Top.size() ? Path.substr(Top.size()) : Name);
+}
+
 std::u16string FolderOf(std::u16string_view Root, std::u16string_view Relative) {
   return Relative.empty() ? std::u16string(Root) : PathJoin(Root, Relative);
 }

@@ -19,6 +19,10 @@ std::vector<TBatchEntry> FolderEntries(std::u16string_view Folder);
 // each folder's files in name order.
 bool RunOrderLess(std::u16string_view A, std::u16string_view B);
 
+// How an entry of a tree run is named: the part of its Path below the
+// folder Root ("sub/a.jww"), or Name where it has no path below Root.
+std::u16string NameBelow(std::u16string_view Root, std::u16string_view Path, std::u16string_view Name);
+
 // The folder Relative of the tree at Root (Root itself for an empty one).
 std::u16string FolderOf(std::u16string_view Root, std::u16string_view Relative);
 

@@ -61,6 +61,17 @@ std::string PenText(TPenKind Kind, const TPen& P) {
 
 }  // namespace
 
+const char* FileKindId(JwFileKind K) {
+  switch (K) {
+    case JwFileKind::Jww: return "jww";
+    case JwFileKind::Jws: return "jws";
+    case JwFileKind::Jwc: return "jwc";
+    case JwFileKind::Jwk: return "jwk";
+    case JwFileKind::Other: break;
+  }
+  return "other";
+}
+
 const char* WhereId(TPenWhere Where) {
   switch (Where) {
     case TPenWhere::Drawing: return "drawing";

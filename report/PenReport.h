@@ -13,8 +13,9 @@
 #include "conversion/PenCensus.h"
 #include "conversion/SaveChanges.h"
 
-const char* WhereId(TPenWhere Where);  // "drawing", "block", "unused-block", "header"
-const char* KindId(TPenKind Kind);     // "line", "arc", ..., "text-type", "dimension-setting"
+const char* FileKindId(JwFileKind Kind);  // "jww", "jws", "jwc", "jwk", "other"
+const char* WhereId(TPenWhere Where);     // "drawing", "block", "unused-block", "header"
+const char* KindId(TPenKind Kind);        // "line", "arc", ..., "text-type", "dimension-setting"
 
 // The one JSON shape of a file's fate in every command: "result" (the
 // command's word for it), "problem" (ProblemId), "reason" (the reason as

@@ -44,10 +44,7 @@ void TConvertRun::Work() {
     TBatchRun Run(Inputs_.Settings, {&Loader_, 1}, *this);
     Outcome_ = RunTree(Run, Inputs_.SourceFolder, Inputs_.DestFolder, Inputs_.Folders);
     // A subfolder's files are named by their path below the source.
-    const std::u16string Top = WithTrailingDelim(Inputs_.SourceFolder);
-    for (TFileOutcome& File : Outcome_.Files)
-      if (File.Source.starts_with(Top) && File.Source.size() > Top.size())
-        File.Caption = File.Source.substr(Top.size());
+    for (TFileOutcome& File : Outcome_.Files) File.Caption = NameBelow(Inputs_.SourceFolder, File.Source, File.Caption);
   } catch (...) {
     // Out of memory in the middle of a file: the run ends with what it did.
   }

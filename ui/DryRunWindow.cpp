@@ -94,13 +94,11 @@ void TDryRunWindow::Start(TRunInputs Inputs) {
     TCollectingHost Host(
         Job, [this, &Job](int Done, int Total) { Job.Post([this, Done, Total] { SetProgress(Done, Total); }); });
     TBatchDryRun DryRun(Inputs.Settings, Host);
-    const std::u16string Top = WithTrailingDelim(Inputs.SourceFolder);
     const TTreeDryRun Batch = DryRunTree(DryRun, Inputs.SourceFolder, Inputs.DestFolder, Inputs.Folders,
                                          [&](const TDryRunEntry& E, const TDrawingLoader& Loaded) {
                                            auto F = std::make_shared<TFile>(FileOf(E, Loaded));
                                            // A subfolder's files are named by their path below the source.
-                                           if (E.Source.starts_with(Top) && E.Source.size() > Top.size())
-                                             F->Name = Q(E.Source.substr(Top.size()));
+                                           F->Name = Q(NameBelow(Inputs.SourceFolder, E.Source, E.Caption));
                                            Job.Post([this, F] { Add(*F); });
                                          });
     if (!Batch.Started) Job.Post([this, Messages = Host.Messages] { Refused(Messages); });

@@ -144,10 +144,10 @@ QLabel* LabelAt(QWidget* Parent, const QString& Caption, int Left, int Top) {
 }  // namespace
 
 TForm1::TForm1(const TAppPaths& Paths, QWidget* Parent) : QMainWindow(Parent), Paths_(Paths) {
-  setWindowTitle(QStringLiteral("Lintorra Ver.") + QLatin1String(kLintorraVersion));
   setFont(FormFont());
   resize(773, 375);
   BuildControls();
+  ShowMode();  // the title
   FormCreate();
   Form3 = new TForm3(Settings_, this);
 }

@@ -22,6 +22,12 @@ constexpr int kDesignWidth = 697;
 // The background of a cell that holds no value of its kind.
 const QColor kBadCell(255, 214, 214);
 
+// What a field of the kind holding Text should take instead; empty when it
+// takes Text.
+QString FaultNote(TRangeColumn Kind, const QString& Text) {
+  return Accepts(Kind, U(Text)) ? QString() : Q(AcceptedNote(Kind));
+}
+
 const TFileBox kSaveBox{QStringLiteral("現在の設定を保存"), QStringLiteral("設定ファイル(*.set)"),
                         QStringLiteral("set"), true};
 const TFileBox kOpenBox{QStringLiteral("保存した設定ファイルを開く"), QStringLiteral("設定ファイル(*.set)"),
@@ -344,9 +350,9 @@ bool TForm3::CheckInput() {
 // A field that holds no value of its kind shows so as it is typed, and says
 // what it takes.
 void TForm3::MarkField(QWidget* Field, TRangeColumn Kind, const QString& Text) {
-  const bool Bad = !Accepts(Kind, U(Text));
-  Field->setStyleSheet(Bad ? QStringLiteral("background: #ffd6d6") : QString());
-  Field->setToolTip(Bad ? Q(AcceptedValues(Kind)) + QStringLiteral(" の整数を入力して下さい") : QString());
+  const QString Note = FaultNote(Kind, Text);
+  Field->setStyleSheet(Note.isEmpty() ? QString() : QStringLiteral("background: ") + kBadCell.name());
+  Field->setToolTip(Note);
 }
 
 void TForm3::MarkCell(QTableWidgetItem* Item) {
@@ -354,9 +360,9 @@ void TForm3::MarkCell(QTableWidgetItem* Item) {
   const TRangeColumn Kind = Item->tableWidget() == StringGrid2 ? TRangeColumn::Ltype
                             : Item->column() == 1              ? TRangeColumn::Color
                                                                : TRangeColumn::Width;
-  const bool Bad = !Accepts(Kind, U(Item->text()));
-  Item->setBackground(Bad ? QBrush(kBadCell) : QBrush());
-  Item->setToolTip(Bad ? Q(AcceptedValues(Kind)) + QStringLiteral(" の整数を入力して下さい") : QString());
+  const QString Note = FaultNote(Kind, Item->text());
+  Item->setBackground(Note.isEmpty() ? QBrush() : QBrush(kBadCell));
+  Item->setToolTip(Note);
 }
 
 void TForm3::Button4Click() {

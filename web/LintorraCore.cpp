@@ -57,17 +57,6 @@ std::vector<std::uint8_t> BytesOf(const val& Array) {
 
 std::string JsonText(const Json& J) { return J.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
-const char* KindName(JwFileKind K) {
-  switch (K) {
-    case JwFileKind::Jww: return "jww";
-    case JwFileKind::Jws: return "jws";
-    case JwFileKind::Jwc: return "jwc";
-    case JwFileKind::Jwk: return "jwk";
-    case JwFileKind::Other: break;
-  }
-  return "other";
-}
-
 // {ok, error (English), caption (Japanese), ver_raise, notice, mode,
 // text (the settings as a settings file holds them)}.
 std::string SettingsInfo(std::string Text, std::string Mode) {
@@ -94,7 +83,7 @@ val FileHeader(std::string Name, val Bytes) {
   const std::u16string FileName = FromUtf8(Name);
   FileInfoGet(FileName, Data, JWW, JWS, JWC, JWK, Version, Memo);
   val Out = val::object();
-  Out.set("type", std::string(KindName(FileKindOf(FileName))));
+  Out.set("type", std::string(FileKindId(FileKindOf(FileName))));
   Out.set("ok", !Version.empty());
   Out.set("version", ToUtf8(Version));
   Out.set("memo", ToUtf8(Memo));

@@ -1,7 +1,7 @@
 // The page: the window's workflow over the user's folders. Every action
 // goes through the scripting interface (api.ts), which the page also
 // offers as window.lintorra.
-import { LintorraApi, type FileRow } from "./api";
+import { LintorraApi, type FileRow, type RunSettings, type Source } from "./api";
 import type { SourceFolder } from "./folders";
 import { folderOfDrop, folderOfHandle, folderOfInput } from "./folders";
 import { get as getStored, set as setStored } from "idb-keyval";
@@ -249,19 +249,22 @@ function checkedSelection(): string[] | null {
   return names;
 }
 
+// The picked folder (its handle where there is one) and what a run of the
+// selected files takes.
+function source(): Source {
+  return state.sourceHandle ?? state.source!;
+}
+
+function runSettings(names: string[]): RunSettings {
+  return { settings: stored.settings, mode: stored.mode, recursive: recursive(), names, onProgress: progress, stopped: () => state.stop };
+}
+
 async function convert(): Promise<void> {
   const names = checkedSelection();
   if (!names) return;
   if (api.mode === "folder" && !state.destination) return message(texts.noDestination);
   await running(async () => {
-    const summary = await api.convert(state.sourceHandle ?? state.source!, api.mode === "folder" ? state.destination! : "zip", {
-      settings: stored.settings,
-      mode: stored.mode,
-      recursive: recursive(),
-      names,
-      onProgress: progress,
-      stopped: () => state.stop,
-    });
+    const summary = await api.convert(source(), api.mode === "folder" ? state.destination! : "zip", runSettings(names));
     setStatus(summary.status + (summary.stopped ? texts.stopped : ""));
     if (summary.listed.length) showResults(summary.listed, () => api.resultsCsv(summary.listed).then((b) => download(b, "変換結果.csv")));
     else message(summary.status);
@@ -272,23 +275,14 @@ async function convert(): Promise<void> {
 async function census(): Promise<void> {
   const names = checkedSelection();
   if (!names) return;
-  const files = await running(() => api.census(state.source!, { recursive: recursive(), names, onProgress: progress, stopped: () => state.stop }));
+  const files = await running(() => api.census(source(), runSettings(names)));
   if (files) showCensus(files);
 }
 
 async function dryRun(): Promise<void> {
   const names = checkedSelection();
   if (!names) return;
-  const entries = await running(() =>
-    api.dryRun(state.source!, state.destination, {
-      settings: stored.settings,
-      mode: stored.mode,
-      recursive: recursive(),
-      names,
-      onProgress: progress,
-      stopped: () => state.stop,
-    }),
-  );
+  const entries = await running(() => api.dryRun(source(), state.destination, runSettings(names)));
   if (entries) showDryRun(entries);
 }
 

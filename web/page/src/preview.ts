@@ -26,7 +26,8 @@ export class PreviewPane {
   private fit: Box | null = null;
   private background = "rgb(255,255,255)";
   private opened = 0; // the newest open; older answers are dropped
-  private drawn = 0;
+  private drawing = false; // a view is on its way
+  private again = false; // asked for again meanwhile
   private file: SourceFile | null = null;
 
   constructor(
@@ -87,18 +88,33 @@ export class PreviewPane {
     this.ctx.clearRect(0, 0, w, h);
   }
 
+  // One view at a time: the wheel and a drag ask faster than a large
+  // drawing is viewed, so what they ask meanwhile is drawn once after it.
   async draw(): Promise<void> {
     if (!this.world) return;
-    const [w, h] = this.size();
-    this.world = withProportions(this.world, w, h);
-    const id = ++this.drawn;
-    const commands = await this.worker.call<PreviewCommands>("previewDraw", ...this.world, w, h);
-    if (id !== this.drawn) return;
-    this.canvas.width = w;
-    this.canvas.height = h;
-    this.ctx.fillStyle = this.background;
-    this.ctx.fillRect(0, 0, w, h);
-    paint(this.ctx, commands);
+    if (this.drawing) {
+      this.again = true;
+      return;
+    }
+    this.drawing = true;
+    const opened = this.opened;
+    try {
+      const [w, h] = this.size();
+      this.world = withProportions(this.world, w, h);
+      const commands = await this.worker.call<PreviewCommands>("previewDraw", ...this.world, w, h);
+      if (opened !== this.opened) return;
+      this.canvas.width = w;
+      this.canvas.height = h;
+      this.ctx.fillStyle = this.background;
+      this.ctx.fillRect(0, 0, w, h);
+      paint(this.ctx, commands);
+    } finally {
+      this.drawing = false;
+      if (this.again) {
+        this.again = false;
+        void this.draw();
+      }
+    }
   }
 
   /** Paper millimetres at a point of the canvas (CSS pixels). */

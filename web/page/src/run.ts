@@ -48,13 +48,20 @@ class Backups {
   }
   add(backup: string): void {
     const folder = folderOf(backup);
-    this.made.set(folder, [...(this.made.get(folder) ?? []), backup]);
+    const made = this.made.get(folder);
+    if (made) made.push(backup);
+    else this.made.set(folder, [backup]);
   }
 }
 
 /** An answer on its way; wrapped, since an async start would wait for it. */
 type InFlight<T> = { answer: Promise<T> };
 const inFlight = <T>(answer: Promise<T>): InFlight<T> => ({ answer });
+
+/** The run's message for each entry it skips ("" for one it converts), asked of all workers at once. */
+function skippedEntries(pool: CorePool, files: SourceFile[]): Promise<string[]> {
+  return Promise.all(files.map((f) => pool.call<string>("entryMessage", f.name)));
+}
 
 /** Keeps at most `limit` answers in flight, taking them back in order. */
 async function pipeline<T>(
@@ -99,8 +106,7 @@ export async function convertFiles(
 
   // Before a file is converted, in list order: whether the run skips it, and
   // the backup of the file it replaces.
-  // Which entries the run skips, asked of all workers at once.
-  const skips = await Promise.all(files.map((f) => pool.call<string>("entryMessage", f.name)));
+  const skips = await skippedEntries(pool, files);
   const start = async (index: number) => {
     const file = files[index];
     let backup = "";
@@ -168,6 +174,7 @@ export async function dryRunFiles(
 ): Promise<object[]> {
   const entries: object[] = [];
   const backups = new Backups();
+  const skips = await skippedEntries(pool, files);
   await pipeline<string>(
     files.length,
     pool.size * 2,
@@ -175,8 +182,7 @@ export async function dryRunFiles(
     async (index) => {
       const file = files[index];
       let backup = "";
-      const converts = !(await pool.call<string>("entryMessage", file.name));
-      const replaces = converts && destination ? (await destination.exists(file.path).catch(() => false)) === true : false;
+      const replaces = !skips[index] && destination ? (await destination.exists(file.path).catch(() => false)) === true : false;
       if (replaces) {
         backup = await backups.nameFor(pool, file.path);
         backups.add(backup);
