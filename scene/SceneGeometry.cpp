@@ -201,7 +201,9 @@ TPolyline ArcPoints(const TArc& Arc, const TAffine& Map, const std::optional<TBo
   }
   // Chords within a quarter pixel of the curve.
   const double Step = DeviceR > 1 ? 2 * std::acos(std::max(0.0, 1 - 0.25 / DeviceR)) : kTwoPi / 8;
-  const int N = std::clamp(static_cast<int>(std::ceil(Sweep / std::max(Step, 1e-9))), 2, kMaxArcSegments);
+  // Clamped as a double: a tiny step (a huge radius) overflows an int.
+  const double Chords = std::ceil(Sweep / std::max(Step, 1e-9));
+  const int N = !(Chords > 2) ? 2 : Chords < kMaxArcSegments ? static_cast<int>(Chords) : kMaxArcSegments;
   TPolyline Points;
   Points.reserve(static_cast<std::size_t>(N) + 1);
   for (int I = 0; I <= N; ++I) Points.push_back(Map(Arc.At(Start + Sweep * I / N)));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "scene/Scene.h"
+#include "scene/SceneGeometry.h"
 #include "scene/SceneView.h"
 #include "scene/TextLayout.h"
 #include "support/Func_2.h"
@@ -212,6 +213,20 @@ TEST(Scene, BlockMembersFollowTheirInsertsPlacement) {
   const TSegment L = std::get<TStrokesCall>(Calls[0]).Strokes.Lines.at(0);
   EXPECT_NEAR(L.P.X, (148.5 + 20) * 4, 1e-9);
   EXPECT_NEAR(L.Q.X, (148.5 + 40) * 4, 1e-9);
+}
+
+// However large an arc is on the device, its chords stay few and the count
+// of them is computed without overflow (a huge radius once made it undefined).
+TEST(SceneGeometry, ArcChordsStayBoundedForAnySize) {
+  for (const double R : {0.0, 1e-6, 1.0, 1e6, 1e11}) {
+    for (const double Zoom : {1.0, 1e6}) {
+      SCOPED_TRACE("radius " + std::to_string(R) + " zoom " + std::to_string(Zoom));
+      const TArc Arc{0, 0, R, 1, 0, 0, 6.283185307179586};
+      const TPolyline Points = ArcPoints(Arc, TAffine::Scaling(Zoom, Zoom), std::nullopt);
+      EXPECT_GE(Points.size(), 3u);
+      EXPECT_LE(Points.size(), 4097u);
+    }
+  }
 }
 
 }  // namespace
