@@ -58,14 +58,19 @@ char16_t AsciiForm(char16_t C) {
 
 }  // namespace
 
-std::optional<std::int32_t> ReadTypedNumber(std::u16string_view Text) {
+std::u16string TypedAscii(std::u16string_view Text) {
   std::u16string Ascii;
   Ascii.reserve(Text.size());
   for (const char16_t C : Text) Ascii.push_back(AsciiForm(C));
   const std::size_t First = std::find_if_not(Ascii.begin(), Ascii.end(), IsBlank) - Ascii.begin();
   const std::size_t End = Ascii.rend() - std::find_if_not(Ascii.rbegin(), Ascii.rend(), IsBlank);
-  if (First >= End) return 0;
-  return TryTextToInt(std::u16string_view(Ascii).substr(First, End - First));
+  return First >= End ? std::u16string() : Ascii.substr(First, End - First);
+}
+
+std::optional<std::int32_t> ReadTypedNumber(std::u16string_view Text) {
+  const std::u16string Ascii = TypedAscii(Text);
+  if (Ascii.empty()) return 0;
+  return TryTextToInt(Ascii);
 }
 
 bool TConvSettings::RefusesConversion() const {

@@ -21,6 +21,7 @@
 #include <string>
 #include <string_view>
 
+#include "conversion/PenTable.h"
 #include "documents/JwFormat.h"
 
 inline constexpr int kColorRows = 265;
@@ -69,6 +70,9 @@ struct TConvSettings {
   std::int32_t ConvMode = kModeIndividual;
   std::u16string SetFileName;  // settings file last saved or opened
   std::int32_t VerRaise = 0;   // 0, 1 (to 3.51) or 2 (to 4.20); see RecomputeVerRaise
+  // The entries of the drawing's pen table the conversion sets, in either
+  // mode; empty leaves every drawing's table as it is.
+  TPenTable PenTable;
 
   // Whether a switch is on as the conversion reads it: the first seven only
   // at exactly 1, OptWidthOverwrite at any value but 0.
@@ -132,6 +136,9 @@ bool IsWidthSetting(std::int32_t V);  // -1..30000
 // TextToInt's syntax. A text that is empty or only blanks reads 0; any other
 // text gives nothing.
 std::optional<std::int32_t> ReadTypedNumber(std::u16string_view Text);
+// The text as ReadTypedNumber reads it before the number: full-width forms
+// as ASCII, blanks around it removed.
+std::u16string TypedAscii(std::u16string_view Text);
 
 // Names of the rows, shown in the grids' first column and the row lists.
 std::u16string ColorRowName(int Row);

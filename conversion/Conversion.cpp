@@ -196,13 +196,18 @@ void ApplyCombination(TJwBody& Doc, const TConvSettings& S) {
 
 namespace {
 
-// The version raised, then the pen changes of the mode, on settings whose
-// combination sources are derived.
+// A figure has no pen table.
+void ApplyTable(TJwwData& JWW, const TConvSettings& S) { ApplyPenTable(JWW, S.PenTable); }
+void ApplyTable(TJwsData&, const TConvSettings&) {}
+
+// The version raised, then the pen changes of the mode and the pen table,
+// on settings whose combination sources are derived.
 template <class Doc>
 void RaiseAndApply(Doc& D, const TConvSettings& S, bool Combination) {
   D.Enthd.jwVer = RaisedVersion(D.Enthd.jwVer, S.VerRaise);
   if (Combination) ApplyCombination(D, S);
   else ApplyIndividual(D, S);
+  ApplyTable(D, S);
 }
 
 template <class Doc>

@@ -13,6 +13,15 @@ std::vector<TSxfRename> RenamesOf(const TJwwData& Doc, std::int32_t SavedVersion
 }
 std::vector<TSxfRename> RenamesOf(const TJwsData&, std::int32_t) { return {}; }
 
+// The entries of the drawing's pen table the settings set, before and after.
+using TTableBefore = std::vector<std::pair<TTableKey, std::optional<TTableValue>>>;
+TTableBefore TableBeforeOf(const TJwwData& Doc, const TConvSettings& S) { return TableSnapshot(Doc, S.PenTable); }
+TTableBefore TableBeforeOf(const TJwsData&, const TConvSettings&) { return {}; }
+std::vector<TTableChange> TableChangesOf(const TTableBefore& Before, const TJwwData& After) {
+  return TableChanges(Before, After);
+}
+std::vector<TTableChange> TableChangesOf(const TTableBefore&, const TJwsData&) { return {}; }
+
 // Pairs the pens of the saved file with those of the source, slot by slot;
 // the source's dropped members have no counterpart. False when the two walks
 // do not line up, which would mean the save lost or added records.
@@ -48,9 +57,11 @@ TProblem DryRunDoc(Doc& D, const TConvSettings& S, TDryRun& Out) {
   const std::int32_t Saved = S.RefusesConversion() ? D.Enthd.jwVer : RaisedVersion(D.Enthd.jwVer, S.VerRaise);
   Out.Changes = SaveChangesOf(D, Saved);
   Out.Renamed = RenamesOf(D, Saved);
+  const TTableBefore TableBefore = TableBeforeOf(D, S);
   std::uint64_t SavedBytes = 0;
   if (TProblem P = ConvertAsSaved(D, S, &SavedBytes)) return P;
   if (!PairPens(Source, D, Out.Transitions)) return {TFileProblem::NotSaved, {}};
+  Out.Table = TableChangesOf(TableBefore, D);
   Out.Changes.SizeAfter = SavedBytes;
   Out.Changes.VersionAfter = WrittenVersion(D);
   return {};

@@ -16,6 +16,7 @@
 #include "conversion/ConvSettings.h"
 #include "conversion/FileProblem.h"
 #include "conversion/PenCensus.h"
+#include "conversion/PenTable.h"
 #include "conversion/SaveChanges.h"
 
 class TJwwData;
@@ -58,6 +59,13 @@ struct TDryRun {
   TSaveChanges Changes;  // what the save changes besides the pens
   TTransitionTally Transitions;
   std::vector<TSxfRename> Renamed;  // the SXF names it writes anew
+  std::vector<TTableChange> Table;  // the pen-table entries that change
+
+  // A drawing meets the settings when converting it changes no pen and no
+  // pen-table entry.
+  bool MeetsSettings() const { return Transitions.Empty() && Table.empty(); }
+  // Pens and table entries that change.
+  std::int64_t Differences() const { return Transitions.Records() + static_cast<std::int64_t>(Table.size()); }
 };
 
 // Converts the loaded document in memory with the settings and works out the

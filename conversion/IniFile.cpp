@@ -8,7 +8,8 @@ namespace {
 
 constexpr std::u16string_view kSectionForm = u"[Form]";
 constexpr std::u16string_view kSectionComp = u"[Comp]";
-constexpr std::u16string_view kIniHeaders[] = {kSectionForm, kSectionComp, kSectionSet, kSectionJww, kSectionJww1};
+constexpr std::u16string_view kIniHeaders[] = {kSectionForm, kSectionComp, kSectionSet,
+                                               kSectionJww,  kSectionJww1, kSectionPenTable};
 
 struct TIntKey {
   std::u16string_view Key;
@@ -67,6 +68,7 @@ TSettingsTextWriter IniText(const TIniState& State) {
   W.Key(kModeKey, State.Settings.ConvMode);
   WriteTableSection(W, State.Settings);
   WriteRowSection(W, State.Settings);
+  WritePenTableSection(W, State.Settings);
   return W;
 }
 

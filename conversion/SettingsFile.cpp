@@ -7,7 +7,7 @@ namespace {
 
 // "[Form]" and "[Comp]" are no headers here; lines after them stay in the
 // section before.
-constexpr std::u16string_view kSettingsHeaders[] = {kSectionJww, kSectionSet, kSectionJww1};
+constexpr std::u16string_view kSettingsHeaders[] = {kSectionJww, kSectionSet, kSectionJww1, kSectionPenTable};
 
 TSettingsTextWriter SettingsText(const TConvSettings& S) {
   TSettingsTextWriter W;
@@ -15,6 +15,7 @@ TSettingsTextWriter SettingsText(const TConvSettings& S) {
   W.Line(kSectionSet);
   W.Key(kModeKey, S.ConvMode);
   WriteRowSection(W, S);
+  WritePenTableSection(W, S);
   return W;
 }
 
@@ -37,6 +38,8 @@ std::string SettingsFileBytes(const TConvSettings& S) { return SettingsText(S).B
 
 std::optional<TSettingsKeyFault> ApplySettingsText(std::u16string_view Text, TConvSettings& S) {
   TConvSettings Next = S;
+  // A settings file holds a whole standard: no table in it is no table.
+  Next.PenTable.ClearAll();
   std::optional<TSettingsKeyFault> Fault;
   ForEachKeyLine(Text, kSettingsHeaders, kSectionJww, [&](const TKeyLine& L) {
     if (!Fault) Fault = ApplyConversionKey(Next, L, TSettingsDialect::SetFile);

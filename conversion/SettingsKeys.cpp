@@ -68,6 +68,7 @@ bool Takes(TKeyTarget Target, std::int32_t V) {
     case TKeyTarget::Mode: return V == kModeIndividual || V == kModeCombination;
     case TKeyTarget::Switch:
     case TKeyTarget::RowEnabled: return true;
+    case TKeyTarget::PenTable:
     case TKeyTarget::NoRow: break;
   }
   return false;
@@ -129,6 +130,21 @@ TKeyResult ApplyRowKey(TConvSettings& S, const TKeyLine& L, TSettingsDialect Dia
   return Result;
 }
 
+// A key of the pen table. An empty value leaves the entry as the drawing has
+// it. The INI file takes what it can read and drops the rest.
+TKeyResult ApplyPenTableKey(TConvSettings& S, const TKeyLine& L) {
+  const std::optional<TTableKey> Key = ReadTableKey(L.Key);
+  if (!Key) return Fault(L, TKeyTarget::PenTable, 0);
+  if (TypedAscii(L.Value).empty()) {
+    S.PenTable.Clear(*Key);
+    return {};
+  }
+  std::optional<TTableValue> V = ReadTableValue(Key->Field, L.Value);
+  if (!V) return Fault(L, TKeyTarget::PenTable, Key->Number);
+  S.PenTable.Set(*Key, std::move(*V));
+  return {};
+}
+
 TKeyResult ApplyModeKey(TConvSettings& S, const TKeyLine& L, TSettingsDialect Dialect) {
   if (L.Key != kModeKey) return {};
   TKeyResult Result;
@@ -165,7 +181,17 @@ void WriteRowSection(TSettingsTextWriter& W, const TConvSettings& S) {
   }
 }
 
+void WritePenTableSection(TSettingsTextWriter& W, const TConvSettings& S) {
+  if (S.PenTable.Empty()) return;
+  W.Line(kSectionPenTable);
+  for (const auto& [Key, Value] : S.PenTable.Entries()) W.Key(TableKeyText(Key), TableValueText(Key.Field, Value));
+}
+
 std::optional<TSettingsKeyFault> ApplyConversionKey(TConvSettings& S, const TKeyLine& L, TSettingsDialect Dialect) {
+  if (L.Section == kSectionPenTable) {
+    TKeyResult Result = ApplyPenTableKey(S, L);
+    return Dialect == TSettingsDialect::SetFile ? Result : TKeyResult();
+  }
   if (L.Section == kSectionJww) return ApplyTableKey(S, L, Dialect);
   if (L.Section == kSectionJww1) return ApplyRowKey(S, L, Dialect);
   if (L.Section == kSectionSet) return ApplyModeKey(S, L, Dialect);
@@ -189,6 +215,7 @@ std::string TargetText(TKeyTarget T, int Row) {
     case TKeyTarget::RowDstLtype: return "combination row " + N + ", destination line type";
     case TKeyTarget::RowDstWidth: return "combination row " + N + ", destination width";
     case TKeyTarget::Mode: return "the conversion mode";
+    case TKeyTarget::PenTable:
     case TKeyTarget::NoRow: break;
   }
   return "no row";
@@ -208,6 +235,7 @@ std::u16string TargetCaption(TKeyTarget T, int Row) {
     case TKeyTarget::RowDstLtype: return u"組合せ変換 " + N + u"変換先線種番号";
     case TKeyTarget::RowDstWidth: return u"組合せ変換 " + N + u"変換先線幅";
     case TKeyTarget::Mode: return u"変換方法";
+    case TKeyTarget::PenTable:
     case TKeyTarget::NoRow: break;
   }
   return u"該当する項目がありません";
@@ -225,6 +253,7 @@ std::string Accepts(TKeyTarget T) {
     case TKeyTarget::RowSrcColor: return "0 to 264";
     case TKeyTarget::RowSrcLtype: return "0 to 48";
     case TKeyTarget::Mode: return "0 or 1";
+    case TKeyTarget::PenTable: return "what its field takes";
     case TKeyTarget::Switch:
     case TKeyTarget::RowEnabled: return "a number (1 is on)";
     case TKeyTarget::NoRow: break;
@@ -243,6 +272,7 @@ std::u16string AcceptsCaption(TKeyTarget T) {
     case TKeyTarget::RowSrcColor: return u"0～264 の整数です";
     case TKeyTarget::RowSrcLtype: return u"0～48 の整数です";
     case TKeyTarget::Mode: return u"0 か 1 です";
+    case TKeyTarget::PenTable: return u"項目に合う値です";
     case TKeyTarget::Switch:
     case TKeyTarget::RowEnabled: return u"整数です（1 でオン）";
     case TKeyTarget::NoRow: break;
@@ -254,12 +284,22 @@ std::u16string AcceptsCaption(TKeyTarget T) {
 
 std::string TSettingsKeyFault::Text() const {
   const std::string Line = ToUtf8(Key) + "=" + ToUtf8(Value);
+  if (Target == TKeyTarget::PenTable) {
+    const std::optional<TTableKey> K = ReadTableKey(Key);
+    if (!K) return Line + ": the key names no pen table entry";
+    return Line + ": " + TableKeyNote(*K) + " takes " + TableValueSyntax(K->Field);
+  }
   if (Target == TKeyTarget::NoRow) return Line + ": the key names no row (" + Accepts(Target) + ")";
   return Line + ": " + TargetText(Target, Row) + " takes " + Accepts(Target);
 }
 
 std::u16string TSettingsKeyFault::Caption() const {
   const std::u16string Line = u"「" + Key + u"=" + Value + u"」：";
+  if (Target == TKeyTarget::PenTable) {
+    const std::optional<TTableKey> K = ReadTableKey(Key);
+    if (!K) return Line + u"線色・線種の基本設定にこのキーはありません";
+    return Line + TableKeyCaption(*K) + u"は " + TableValueSyntaxCaption(K->Field);
+  }
   if (Target == TKeyTarget::NoRow) return Line + u"キーは " + AcceptsCaption(Target);
   return Line + TargetCaption(Target, Row) + u"は " + AcceptsCaption(Target);
 }

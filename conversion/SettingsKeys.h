@@ -41,6 +41,7 @@ enum class TKeyTarget {
   RowDstLtype,  // LTn
   RowDstWidth,  // WDn
   Mode,         // CVNO
+  PenTable,     // a key of [PenTable] (PenTable.h)
   NoRow,        // Cn, Wn or a row key whose number names no row
 };
 
@@ -62,7 +63,11 @@ void WriteTableSection(TSettingsTextWriter& W, const TConvSettings& S);
 // Writes "[JWW1]" with FLn, CNn, LNn, CLn, LTn, WDn for n = 1 ... 10.
 void WriteRowSection(TSettingsTextWriter& W, const TConvSettings& S);
 
-// Applies one key line of [JWW], [JWW1] or CVNO of [Set]; anything else is
+// Writes "[PenTable]" with the entries the settings set; nothing when they
+// set none, so that files without a table stay as they were.
+void WritePenTableSection(TSettingsTextWriter& W, const TConvSettings& S);
+
+// Applies one key line of [JWW], [JWW1], [PenTable] or CVNO of [Set]; anything else is
 // left alone. A fault names a value that cannot be used: a settings file's
 // is refused (S is left as it was), the INI file's is taken as it stands.
 std::optional<TSettingsKeyFault> ApplyConversionKey(TConvSettings& S, const TKeyLine& L, TSettingsDialect Dialect);

@@ -272,6 +272,43 @@ long double TextToReal(std::u16string_view S) {
   return ParseReal(A, V) ? V : 0.0L;
 }
 
+std::u16string RealToText(double X) {
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+  char Buffer[32];
+  const auto [End, Err] = std::to_chars(Buffer, Buffer + sizeof Buffer, X);
+  const std::string A(Buffer, Err == std::errc() ? End : Buffer);
+#else
+  std::ostringstream Out;
+  Out.imbue(std::locale::classic());
+  Out.precision(17);
+  Out << X;
+  const std::string A = Out.str();
+#endif
+  return std::u16string(A.begin(), A.end());
+}
+
+std::optional<double> TryTextToDouble(std::u16string_view S) {
+  S = UpToNul(S);
+  const std::size_t First = SkipSpaces(S);
+  std::size_t End = S.size();
+  while (End > First && S[End - 1] == u' ') --End;
+  const std::u16string_view Body = S.substr(First, End - First);
+  const std::string A = RealSyntax(Body);
+  if (A.empty()) return std::nullopt;
+  double V = 0;
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+  const auto [Stop, Err] = std::from_chars(A.data(), A.data() + A.size(), V);
+  if (Err != std::errc() || Stop != A.data() + A.size()) return std::nullopt;
+#else
+  std::istringstream In(A);
+  In.imbue(std::locale::classic());
+  In >> V;
+  if (In.fail()) return std::nullopt;
+#endif
+  if (!std::isfinite(V)) return std::nullopt;
+  return V;
+}
+
 bool TextToBool(std::u16string_view S) {
   static constexpr std::u16string_view kTrue[] = {u"T", u"TR", u"TRU", u"TRUE", u"1", u"１", u"○", u"ON", u"真", u"正"};
   const std::u16string U = TextUpper(S);

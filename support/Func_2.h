@@ -45,6 +45,12 @@ std::int32_t TextToInt(std::u16string_view S);
 // TextToInt that tells a text which is no 32-bit integer from one reading 0.
 std::optional<std::int32_t> TryTextToInt(std::u16string_view S);
 long double TextToReal(std::u16string_view S);
+// A double written so that TryTextToDouble reads back the same value
+// ("0.3", "1e-10"), whatever the locale.
+std::u16string RealToText(double X);
+// The whole text (blanks around it aside) as a finite double; nothing for any
+// other text.
+std::optional<double> TryTextToDouble(std::u16string_view S);
 bool TextToBool(std::u16string_view S);
 std::u16string BoolToText(bool B);
 bool DoubleIsFinite(double X);
