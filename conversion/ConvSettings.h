@@ -21,6 +21,7 @@
 #include <string>
 #include <string_view>
 
+#include "conversion/LayerScope.h"
 #include "conversion/PenTable.h"
 #include "documents/JwFormat.h"
 
@@ -56,6 +57,7 @@ struct TCombRow {
   // Derived by DeriveCombSources at the start of every run, never stored.
   std::int32_t SrcColor = 0;
   std::int32_t SrcLtype = 0;
+  TLayerScope Layers;  // the layers whose records the row changes
   bool operator==(const TCombRow&) const = default;
 };
 
@@ -73,6 +75,8 @@ struct TConvSettings {
   // The entries of the drawing's pen table the conversion sets, in either
   // mode; empty leaves every drawing's table as it is.
   TPenTable PenTable;
+  // The layers whose records the individual conversion changes.
+  TLayerScope IndividualLayers;
 
   // Whether a switch is on as the conversion reads it: the first seven only
   // at exactly 1, OptWidthOverwrite at any value but 0.

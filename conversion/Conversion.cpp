@@ -86,34 +86,79 @@ void SunpoSteps(const TPenTables& M, TEntJwwSunpo& D, const TIndividualParts& P,
   }
 }
 
-void IndividualSteps(const TPenTables& M, const EntityLists& L, const TIndividualParts& P, bool SxfParts) {
-  for (TEntJwwLine& X : L.line) LineLikeSteps(M, X, P.LineColorWidth, P.LineLtype);
-  for (TEntJwwEnko& X : L.enko) LineLikeSteps(M, X, P.LineColorWidth, P.LineLtype);
+// The individual conversion's maps and the layers they apply to. A
+// dimension's parts go by the dimension's own layer.
+struct TIndividualMaps {
+  const TPenTables& Pens;
+  const TLayerFilter& Layers;
+};
+
+void IndividualSteps(const TIndividualMaps& Maps, const EntityLists& L, const TIndividualParts& P, bool SxfParts) {
+  const TPenTables& M = Maps.Pens;
+  const TLayerFilter& On = Maps.Layers;
+  for (TEntJwwLine& X : L.line)
+    if (On.Takes(X.att)) LineLikeSteps(M, X, P.LineColorWidth, P.LineLtype);
+  for (TEntJwwEnko& X : L.enko)
+    if (On.Takes(X.att)) LineLikeSteps(M, X, P.LineColorWidth, P.LineLtype);
   if (P.TenMojiColor) {
-    for (TEntJwwTen& X : L.ten) ColorStep(M, X.att);
-    for (TEntJwwMoji& X : L.moji) ColorStep(M, X.att);
+    for (TEntJwwTen& X : L.ten)
+      if (On.Takes(X.att)) ColorStep(M, X.att);
+    for (TEntJwwMoji& X : L.moji)
+      if (On.Takes(X.att)) ColorStep(M, X.att);
   }
   if (P.SunpoColorWidth || P.SunpoLtype)
-    for (TEntJwwSunpo& X : L.sunpo) SunpoSteps(M, X, P, SxfParts);
+    for (TEntJwwSunpo& X : L.sunpo)
+      if (On.Takes(X.att)) SunpoSteps(M, X, P, SxfParts);
   // A solid of its own colour carries a colour value instead of a pen:
   // there is no pen to change, and any other colour number would lose the
   // value.
   if (P.SolidColor)
     for (TEntJwwSolid& X : L.solid)
-      if (X.att.nPenColor != kSolidOwnColor) ColorStep(M, X.att);
+      if (X.att.nPenColor != kSolidOwnColor && On.Takes(X.att)) ColorStep(M, X.att);
 }
 
-void IndividualBody(TJwBody& Doc, const TConvSettings& S, std::int32_t Ver) {
+// The layer names name picks match; a figure has none.
+const std::vector<TEntJwwLayer>& LayerNamesOf(const TJwwData& JWW) { return JWW.EntLay; }
+const std::vector<TEntJwwLayer>& LayerNamesOf(const TJwsData&) {
+  static const std::vector<TEntJwwLayer> kNone;
+  return kNone;
+}
+
+void IndividualBody(TJwBody& Doc, const TConvSettings& S, std::int32_t Ver, const std::vector<TEntJwwLayer>& Names) {
   const bool SxfParts = Ver >= kVerSxf;
   const TPenTables M(S);
-  IndividualSteps(M, Doc.Entities(), DrawingParts(S), SxfParts);
+  const TLayerFilter Layers(S.IndividualLayers, Names);
+  const TIndividualMaps Maps{M, Layers};
+  IndividualSteps(Maps, Doc.Entities(), DrawingParts(S), SxfParts);
   const TIndividualParts Block = BlockParts(S);
   if (!Block.Any()) return;
-  for (TEntJwwBlockDef& D : Doc.EntBlockDef) IndividualSteps(M, Members(D), Block, SxfParts);
+  for (TEntJwwBlockDef& D : Doc.EntBlockDef) IndividualSteps(Maps, Members(D), Block, SxfParts);
 }
 
-void CombinationStep(const TConvSettings& S, TEntJwwAttr& A, bool ColorWidth, bool Ltype) {
-  const TPen P = MapCombination(S, A.nPenColor, A.nPenStyle, A.nPenWidth);
+// The rows' layers in one drawing: which rows may change a record.
+class TRowLayers {
+ public:
+  TRowLayers(const TConvSettings& S, const std::vector<TEntJwwLayer>& Names) {
+    for (int N = 1; N <= kCombRowCount; ++N) {
+      Filters_.emplace_back(S.CombRows[N].Layers, Names);
+      Limited_ = Limited_ || !Filters_.back().All();
+    }
+  }
+  std::uint32_t RowsOn(const TEntJwwAttr& A) const {
+    if (!Limited_) return kEveryRow;
+    std::uint32_t On = 0;
+    for (std::size_t I = 0; I < Filters_.size(); ++I)
+      if (Filters_[I].Takes(A)) On |= 1u << (I + 1);
+    return On;
+  }
+
+ private:
+  std::vector<TLayerFilter> Filters_;
+  bool Limited_ = false;
+};
+
+void CombinationStep(const TConvSettings& S, const TRowLayers& Rows, TEntJwwAttr& A, bool ColorWidth, bool Ltype) {
+  const TPen P = MapCombination(S, A.nPenColor, A.nPenStyle, A.nPenWidth, Rows.RowsOn(A));
   if (ColorWidth) {
     A.nPenColor = static_cast<std::uint16_t>(P.Color);
     A.nPenWidth = static_cast<std::uint16_t>(P.Width);
@@ -122,9 +167,9 @@ void CombinationStep(const TConvSettings& S, TEntJwwAttr& A, bool ColorWidth, bo
 }
 
 template <class Lines, class Arcs>
-void CombinationLines(const TConvSettings& S, Lines& L, Arcs& E, bool ColorWidth, bool Ltype) {
-  for (TEntJwwLine& X : L) CombinationStep(S, X.att, ColorWidth, Ltype);
-  for (TEntJwwEnko& X : E) CombinationStep(S, X.att, ColorWidth, Ltype);
+void CombinationLines(const TConvSettings& S, const TRowLayers& Rows, Lines& L, Arcs& E, bool ColorWidth, bool Ltype) {
+  for (TEntJwwLine& X : L) CombinationStep(S, Rows, X.att, ColorWidth, Ltype);
+  for (TEntJwwEnko& X : E) CombinationStep(S, Rows, X.att, ColorWidth, Ltype);
 }
 
 // The owner's clear-down of each document kind.
@@ -178,21 +223,31 @@ std::int32_t MapSunpouColorDigits(const TConvSettings& S, std::int32_t Value) {
 }
 
 void ApplyIndividual(TJwwData& JWW, const TConvSettings& S) {
-  IndividualBody(JWW, S, JWW.Enthd.jwVer);
+  IndividualBody(JWW, S, JWW.Enthd.jwVer, LayerNamesOf(JWW));
   if (S.IsOn(OptMojiTypeColor))
     for (TEntJwwMojiType& T : JWW.EntMoj) T.anMojiCol = MapMojiTypeColor(S, T.anMojiCol);
   if (S.IsOn(OptSunpoSetColor)) JWW.Enthd.lnSunpou1 = MapSunpouColorDigits(S, JWW.Enthd.lnSunpou1);
 }
 
-void ApplyIndividual(TJwsData& JWS, const TConvSettings& S) { IndividualBody(JWS, S, JWS.Enthd.jwVer); }
+void ApplyIndividual(TJwsData& JWS, const TConvSettings& S) {
+  IndividualBody(JWS, S, JWS.Enthd.jwVer, LayerNamesOf(JWS));
+}
 
-void ApplyCombination(TJwBody& Doc, const TConvSettings& S) {
-  CombinationLines(S, Doc.EntLine, Doc.EntEnko, true, true);
+namespace {
+
+void CombinationBody(TJwBody& Doc, const TConvSettings& S, const std::vector<TEntJwwLayer>& Names) {
+  const TRowLayers Rows(S, Names);
+  CombinationLines(S, Rows, Doc.EntLine, Doc.EntEnko, true, true);
   const bool ColorWidth = S.IsOn(OptBlockColorWidth);
   const bool Ltype = S.IsOn(OptBlockLtype);
   if (!ColorWidth && !Ltype) return;
-  for (TEntJwwBlockDef& D : Doc.EntBlockDef) CombinationLines(S, D.mLine, D.mEnko, ColorWidth, Ltype);
+  for (TEntJwwBlockDef& D : Doc.EntBlockDef) CombinationLines(S, Rows, D.mLine, D.mEnko, ColorWidth, Ltype);
 }
+
+}  // namespace
+
+void ApplyCombination(TJwwData& JWW, const TConvSettings& S) { CombinationBody(JWW, S, LayerNamesOf(JWW)); }
+void ApplyCombination(TJwsData& JWS, const TConvSettings& S) { CombinationBody(JWS, S, LayerNamesOf(JWS)); }
 
 namespace {
 

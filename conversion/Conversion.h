@@ -31,12 +31,14 @@ enum class TSaveCheck {
 // VerRaise 1, 4.20 for VerRaise 2, never lower than Ver.
 std::int32_t RaisedVersion(std::int32_t Ver, std::int32_t VerRaise);
 
-// The pen changes of each mode on a loaded document, without load or save.
+// The pen changes of each mode on a loaded document, without load or save;
+// each record by the layers of its own record (TLayerScope).
 // The document's version, raised beforehand, decides whether the SXF parts
 // of dimensions change.
 void ApplyIndividual(TJwwData& JWW, const TConvSettings& S);
 void ApplyIndividual(TJwsData& JWS, const TConvSettings& S);  // entities only
-void ApplyCombination(TJwBody& Doc, const TConvSettings& S);
+void ApplyCombination(TJwwData& JWW, const TConvSettings& S);
+void ApplyCombination(TJwsData& JWS, const TConvSettings& S);
 
 // What a conversion with these settings would save, done to a loaded
 // document in memory: the version raised, then the active mode's pen

@@ -8,8 +8,8 @@ namespace {
 
 constexpr std::u16string_view kSectionForm = u"[Form]";
 constexpr std::u16string_view kSectionComp = u"[Comp]";
-constexpr std::u16string_view kIniHeaders[] = {kSectionForm, kSectionComp, kSectionSet,
-                                               kSectionJww,  kSectionJww1, kSectionPenTable};
+constexpr std::u16string_view kIniHeaders[] = {kSectionForm, kSectionComp,     kSectionSet,   kSectionJww,
+                                               kSectionJww1, kSectionPenTable, kSectionLayers};
 
 struct TIntKey {
   std::u16string_view Key;
@@ -69,6 +69,7 @@ TSettingsTextWriter IniText(const TIniState& State) {
   WriteTableSection(W, State.Settings);
   WriteRowSection(W, State.Settings);
   WritePenTableSection(W, State.Settings);
+  WriteLayersSection(W, State.Settings);
   return W;
 }
 

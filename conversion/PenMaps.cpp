@@ -49,11 +49,12 @@ TPenTables::TPenTables(const TConvSettings& S) : S_(S) {
   }
 }
 
-TPen MapCombination(const TConvSettings& S, std::int32_t Color, std::int32_t Ltype, std::int32_t Width) {
+TPen MapCombination(const TConvSettings& S, std::int32_t Color, std::int32_t Ltype, std::int32_t Width,
+                    std::uint32_t RowsOn) {
   TPen P{Color, Ltype, Width};
   for (int N = 1; N <= kCombRowCount; ++N) {
     const TCombRow& R = S.CombRows[N];
-    if (!RowMatches(R, Color, Ltype)) continue;
+    if (!(RowsOn >> N & 1) || !RowMatches(R, Color, Ltype)) continue;
     if (IsColorDestination(R.DstColor)) P.Color = R.DstColor;
     if (IsLtypeDestination(R.DstLtype)) P.Ltype = R.DstLtype;
     if (IsWidth(R.DstWidth)) P.Width = R.DstWidth;

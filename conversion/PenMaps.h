@@ -71,4 +71,7 @@ struct TPen {
 // SrcLtype, set by TConvSettings::DeriveCombSources); matching rows apply in
 // order, each on top of the previous ones. A record no row matches keeps its
 // values unchanged.
-TPen MapCombination(const TConvSettings& S, std::int32_t Color, std::int32_t Ltype, std::int32_t Width);
+// RowsOn has bit N set for each row N whose layers hold the record.
+inline constexpr std::uint32_t kEveryRow = 0x7FE;  // rows 1 .. 10
+TPen MapCombination(const TConvSettings& S, std::int32_t Color, std::int32_t Ltype, std::int32_t Width,
+                    std::uint32_t RowsOn = kEveryRow);

@@ -55,6 +55,11 @@ void ReadCells(std::array<std::int32_t, N>& Values, const std::array<std::u16str
 
 std::int32_t ModeOfPage(int Page) { return Page == kCombinationPage ? kModeCombination : kModeIndividual; }
 
+constexpr std::u16string_view kLayersNote =
+    u"0-8（グループ-レイヤ）、2-*、\"寸法*\"（レイヤ名）のようにコンマで区切って入力して下さい";
+
+bool AcceptsLayers(std::u16string_view Text) { return ReadLayerScope(Text).has_value(); }
+
 }  // namespace
 
 std::u16string_view AcceptedValues(TRangeColumn Kind) {
@@ -71,7 +76,8 @@ TRangeColumn TInputFault::Kind() const {
     case ColorGrid: return Column == 2 ? TRangeColumn::Width : TRangeColumn::Color;
     case LtypeGrid: return TRangeColumn::Ltype;
     case CombRow:
-    case RangeEdit: break;
+    case RangeEdit:
+    case Layers: break;
   }
   return kEditColumns[std::clamp(Column, 1, 3) - 1];
 }
@@ -94,6 +100,10 @@ std::u16string TInputFault::Message() const {
       M = Fields[Field];
       break;
     }
+    case Layers:
+      return (Row == 0 ? std::u16string(u"個別変換 対象レイヤ")
+                       : u"組合せ変換 " + IntToText(Row) + u"行目 対象レイヤ") +
+             u": " + std::u16string(kLayersNote);
   }
   return M.append(u": ").append(AcceptedNote(Kind()));
 }
@@ -119,7 +129,10 @@ void TSettingsDialogModel::FillFrom(const TConvSettings& S) {
     M.ColorIndex = IsColorListIndex(R.SrcColorIdx) ? R.SrcColorIdx : 0;
     M.LtypeIndex = IsLtypeListIndex(R.SrcLtypeIdx) ? R.SrcLtypeIdx : 0;
     M.Edits = {IntToText(R.DstColor), IntToText(R.DstLtype), IntToText(R.DstWidth)};
+    M.Layers = LayerScopeText(R.Layers);
   }
+  IndividualLayers = LayerScopeText(S.IndividualLayers);
+  PenTable = S.PenTable;
 }
 
 void TSettingsDialogModel::Reset() {
@@ -139,6 +152,7 @@ std::optional<TInputFault> TSettingsDialogModel::CheckInput() {
     for (int E = 0; E < 3; ++E)
       if (!ValidNumber(Rows[N].Edits[E], ValidityOf(kEditColumns[E])))
         return TInputFault{TInputFault::CombRow, N, E + 1};
+  if (const std::vector<TInputFault> Layers = LayerFaults(); !Layers.empty()) return Layers.front();
   return std::nullopt;
 }
 
@@ -159,6 +173,15 @@ std::vector<TInputFault> TSettingsDialogModel::Faults() const {
   for (int N = 1; N <= kCombRowCount; ++N)
     for (int E = 0; E < 3; ++E)
       if (!Accepts(kEditColumns[E], Rows[N].Edits[E])) All.push_back({TInputFault::CombRow, N, E + 1});
+  for (const TInputFault& F : LayerFaults()) All.push_back(F);
+  return All;
+}
+
+std::vector<TInputFault> TSettingsDialogModel::LayerFaults() const {
+  std::vector<TInputFault> All;
+  if (!AcceptsLayers(IndividualLayers)) All.push_back({TInputFault::Layers, 0, 0});
+  for (int N = 1; N <= kCombRowCount; ++N)
+    if (!AcceptsLayers(Rows[N].Layers)) All.push_back({TInputFault::Layers, N, 0});
   return All;
 }
 
@@ -200,7 +223,10 @@ TConvSettings TSettingsDialogModel::ToSettings() const {
     R.DstColor = NumberOf(M.Edits[0]);
     R.DstLtype = NumberOf(M.Edits[1]);
     R.DstWidth = NumberOf(M.Edits[2]);
+    R.Layers = ReadLayerScope(M.Layers).value_or(TLayerScope{});
   }
+  S.IndividualLayers = ReadLayerScope(IndividualLayers).value_or(TLayerScope{});
+  S.PenTable = PenTable;
   return S;
 }
 

@@ -55,6 +55,7 @@ struct TCombRowModel {
   std::int32_t LtypeIndex = 0;  // item index of the line-type list, 0 .. 48
   // Edit1, Edit2, Edit3: destination colour, line type and width.
   std::array<std::u16string, 3> Edits{u"0", u"0", u"-1"};
+  std::u16string Layers;  // the row's layers in the text form of LayerScope.h; empty for all
   bool operator==(const TCombRowModel&) const = default;
 };
 
@@ -76,13 +77,15 @@ std::u16string AcceptedNote(TRangeColumn Kind);
 // An input that is no number or out of its range; the window beeps, shows
 // Page(), puts the focus (and the grid cursor) there and shows Message().
 struct TInputFault {
-  enum TPlace { ColorGrid, LtypeGrid, CombRow, RangeEdit };
+  enum TPlace { ColorGrid, LtypeGrid, CombRow, RangeEdit, Layers };
   TPlace Place = ColorGrid;
-  int Row = 0;  // grid row (1-based) or combination row 1 .. 10; 0 for a range edit
+  // Grid row (1-based) or combination row 1 .. 10; 0 for a range edit and
+  // for the individual conversion's layers.
+  int Row = 0;
   // Colour grid: 1 colour, 2 width; line-type grid: 1; combination row and
   // range edits: Edit1 (colour), Edit2 (line type) or Edit3 (width) as 1 .. 3.
   int Column = 0;
-  int Page() const { return Place == CombRow ? kCombinationPage : kIndividualPage; }
+  int Page() const { return Place == CombRow || (Place == Layers && Row > 0) ? kCombinationPage : kIndividualPage; }
   TRangeColumn Kind() const;
   // "線色・線幅設定 3行目 線幅: -1～30000 の整数を入力して下さい"
   std::u16string Message() const;
@@ -115,6 +118,11 @@ class TSettingsDialogModel {
   std::array<bool, kOptSwitches + 1> Checks{};            // CheckBox1 .. CheckBox8
   int Page = kIndividualPage;
   std::array<TCombRowModel, kCombRowCount + 1> Rows;
+  // The individual conversion's layers, as Rows' Layers.
+  std::u16string IndividualLayers;
+  // The drawing's pen table the settings set, carried as it is: the dialog
+  // shows it and takes one from a drawing, never edits it cell by cell.
+  TPenTable PenTable;
 
   // The dialog being shown: the controls from the settings. A switch is
   // ticked when its value is not 0; the page is 1 only for combination mode.
@@ -163,4 +171,5 @@ class TSettingsDialogModel {
 
  private:
   std::span<std::u16string> CellsOf(TRangeColumn Column);
+  std::vector<TInputFault> LayerFaults() const;
 };

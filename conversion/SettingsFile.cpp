@@ -7,7 +7,8 @@ namespace {
 
 // "[Form]" and "[Comp]" are no headers here; lines after them stay in the
 // section before.
-constexpr std::u16string_view kSettingsHeaders[] = {kSectionJww, kSectionSet, kSectionJww1, kSectionPenTable};
+constexpr std::u16string_view kSettingsHeaders[] = {kSectionJww, kSectionSet, kSectionJww1, kSectionPenTable,
+                                                    kSectionLayers};
 
 TSettingsTextWriter SettingsText(const TConvSettings& S) {
   TSettingsTextWriter W;
@@ -16,6 +17,7 @@ TSettingsTextWriter SettingsText(const TConvSettings& S) {
   W.Key(kModeKey, S.ConvMode);
   WriteRowSection(W, S);
   WritePenTableSection(W, S);
+  WriteLayersSection(W, S);
   return W;
 }
 
@@ -38,8 +40,9 @@ std::string SettingsFileBytes(const TConvSettings& S) { return SettingsText(S).B
 
 std::optional<TSettingsKeyFault> ApplySettingsText(std::u16string_view Text, TConvSettings& S) {
   TConvSettings Next = S;
-  // A settings file holds a whole standard: no table in it is no table.
-  Next.PenTable.ClearAll();
+  // A settings file holds a whole standard: no table in it is no table,
+  // no layers every layer.
+  ClearStandardParts(Next);
   std::optional<TSettingsKeyFault> Fault;
   ForEachKeyLine(Text, kSettingsHeaders, kSectionJww, [&](const TKeyLine& L) {
     if (!Fault) Fault = ApplyConversionKey(Next, L, TSettingsDialect::SetFile);

@@ -69,6 +69,7 @@ bool Takes(TKeyTarget Target, std::int32_t V) {
     case TKeyTarget::Switch:
     case TKeyTarget::RowEnabled: return true;
     case TKeyTarget::PenTable:
+    case TKeyTarget::Layers:
     case TKeyTarget::NoRow: break;
   }
   return false;
@@ -145,6 +146,30 @@ TKeyResult ApplyPenTableKey(TConvSettings& S, const TKeyLine& L) {
   return {};
 }
 
+constexpr std::u16string_view kIndividualLayersKey = u"Individual";
+constexpr std::u16string_view kRowLayersPrefix = u"Row";
+
+// The scope a key of [Layers] names; nullptr for any other key.
+TLayerScope* ScopeOfKey(TConvSettings& S, std::u16string_view Key, int& Row) {
+  Row = 0;
+  if (Key == kIndividualLayersKey) return &S.IndividualLayers;
+  if (!Key.starts_with(kRowLayersPrefix)) return nullptr;
+  const std::u16string_view Digits = Key.substr(kRowLayersPrefix.size());
+  Row = TextToInt(Digits);
+  if (Row < 1 || Row > kCombRowCount || IntToText(Row) != Digits) return nullptr;
+  return &S.CombRows[Row].Layers;
+}
+
+TKeyResult ApplyLayersKey(TConvSettings& S, const TKeyLine& L) {
+  int Row = 0;
+  TLayerScope* Scope = ScopeOfKey(S, L.Key, Row);
+  if (!Scope) return Fault(L, TKeyTarget::NoRow, Row);
+  std::optional<TLayerScope> Read = ReadLayerScope(L.Value);
+  if (!Read) return Fault(L, TKeyTarget::Layers, Row);
+  *Scope = std::move(*Read);
+  return {};
+}
+
 TKeyResult ApplyModeKey(TConvSettings& S, const TKeyLine& L, TSettingsDialect Dialect) {
   if (L.Key != kModeKey) return {};
   TKeyResult Result;
@@ -187,7 +212,28 @@ void WritePenTableSection(TSettingsTextWriter& W, const TConvSettings& S) {
   for (const auto& [Key, Value] : S.PenTable.Entries()) W.Key(TableKeyText(Key), TableValueText(Key.Field, Value));
 }
 
+void WriteLayersSection(TSettingsTextWriter& W, const TConvSettings& S) {
+  const bool Limited = !S.IndividualLayers.All() || std::any_of(S.CombRows.begin() + 1, S.CombRows.end(),
+                                                                [](const TCombRow& R) { return !R.Layers.All(); });
+  if (!Limited) return;
+  W.Line(kSectionLayers);
+  if (!S.IndividualLayers.All()) W.Key(kIndividualLayersKey, LayerScopeText(S.IndividualLayers));
+  for (int N = 1; N <= kCombRowCount; ++N)
+    if (!S.CombRows[N].Layers.All())
+      W.Key(std::u16string(kRowLayersPrefix) + IntToText(N), LayerScopeText(S.CombRows[N].Layers));
+}
+
+void ClearStandardParts(TConvSettings& S) {
+  S.PenTable.ClearAll();
+  S.IndividualLayers = {};
+  for (TCombRow& R : S.CombRows) R.Layers = {};
+}
+
 std::optional<TSettingsKeyFault> ApplyConversionKey(TConvSettings& S, const TKeyLine& L, TSettingsDialect Dialect) {
+  if (L.Section == kSectionLayers) {
+    TKeyResult Result = ApplyLayersKey(S, L);
+    return Dialect == TSettingsDialect::SetFile ? Result : TKeyResult();
+  }
   if (L.Section == kSectionPenTable) {
     TKeyResult Result = ApplyPenTableKey(S, L);
     return Dialect == TSettingsDialect::SetFile ? Result : TKeyResult();
@@ -215,6 +261,8 @@ std::string TargetText(TKeyTarget T, int Row) {
     case TKeyTarget::RowDstLtype: return "combination row " + N + ", destination line type";
     case TKeyTarget::RowDstWidth: return "combination row " + N + ", destination width";
     case TKeyTarget::Mode: return "the conversion mode";
+    case TKeyTarget::Layers:
+      return Row == 0 ? "the individual conversion's layers" : "combination row " + N + ", layers";
     case TKeyTarget::PenTable:
     case TKeyTarget::NoRow: break;
   }
@@ -235,6 +283,7 @@ std::u16string TargetCaption(TKeyTarget T, int Row) {
     case TKeyTarget::RowDstLtype: return u"組合せ変換 " + N + u"変換先線種番号";
     case TKeyTarget::RowDstWidth: return u"組合せ変換 " + N + u"変換先線幅";
     case TKeyTarget::Mode: return u"変換方法";
+    case TKeyTarget::Layers: return Row == 0 ? u"個別変換 対象レイヤ" : u"組合せ変換 " + N + u"対象レイヤ";
     case TKeyTarget::PenTable:
     case TKeyTarget::NoRow: break;
   }
@@ -254,6 +303,7 @@ std::string Accepts(TKeyTarget T) {
     case TKeyTarget::RowSrcLtype: return "0 to 48";
     case TKeyTarget::Mode: return "0 or 1";
     case TKeyTarget::PenTable: return "what its field takes";
+    case TKeyTarget::Layers: return "layers such as 0-8, *-F or \"name*\", separated by commas";
     case TKeyTarget::Switch:
     case TKeyTarget::RowEnabled: return "a number (1 is on)";
     case TKeyTarget::NoRow: break;
@@ -273,6 +323,7 @@ std::u16string AcceptsCaption(TKeyTarget T) {
     case TKeyTarget::RowSrcLtype: return u"0～48 の整数です";
     case TKeyTarget::Mode: return u"0 か 1 です";
     case TKeyTarget::PenTable: return u"項目に合う値です";
+    case TKeyTarget::Layers: return u"0-8、*-F、\"名前*\" のようなレイヤをコンマで区切ったものです";
     case TKeyTarget::Switch:
     case TKeyTarget::RowEnabled: return u"整数です（1 でオン）";
     case TKeyTarget::NoRow: break;

@@ -42,6 +42,7 @@ enum class TKeyTarget {
   RowDstWidth,  // WDn
   Mode,         // CVNO
   PenTable,     // a key of [PenTable] (PenTable.h)
+  Layers,       // Individual or Rown of [Layers] (LayerScope.h); Row 0 for Individual
   NoRow,        // Cn, Wn or a row key whose number names no row
 };
 
@@ -67,7 +68,14 @@ void WriteRowSection(TSettingsTextWriter& W, const TConvSettings& S);
 // set none, so that files without a table stay as they were.
 void WritePenTableSection(TSettingsTextWriter& W, const TConvSettings& S);
 
-// Applies one key line of [JWW], [JWW1], [PenTable] or CVNO of [Set]; anything else is
+// Writes "[Layers]" with the scopes that are limited: Individual=, Row1= ...
+// Row10=; nothing when every rule takes every layer.
+void WriteLayersSection(TSettingsTextWriter& W, const TConvSettings& S);
+// Every rule of the settings back to every layer, the pen table to none:
+// what a settings file that names neither leaves.
+void ClearStandardParts(TConvSettings& S);
+
+// Applies one key line of [JWW], [JWW1], [PenTable], [Layers] or CVNO of [Set]; anything else is
 // left alone. A fault names a value that cannot be used: a settings file's
 // is refused (S is left as it was), the INI file's is taken as it stands.
 std::optional<TSettingsKeyFault> ApplyConversionKey(TConvSettings& S, const TKeyLine& L, TSettingsDialect Dialect);

@@ -291,7 +291,12 @@ void TForm3::ControlsToModel() {
   ReadCells(StringGrid2, 1, Model_.LtypeCells);
   for (int K = 1; K <= kOptSwitches; ++K) Model_.Checks[K] = CheckBox[K]->isChecked();
   Model_.Page = PageControl1->currentIndex();
-  for (int N = 1; N <= kCombRowCount; ++N) Model_.Rows[N] = Fram[N]->Read();
+  // A row's layers have no field of their own yet: they stay as read.
+  for (int N = 1; N <= kCombRowCount; ++N) {
+    std::u16string Layers = std::move(Model_.Rows[N].Layers);
+    Model_.Rows[N] = Fram[N]->Read();
+    Model_.Rows[N].Layers = std::move(Layers);
+  }
 }
 
 void TForm3::SetRange(TRangeColumn Column, QLineEdit* Edit, QTableWidget* Grid) {
@@ -335,6 +340,7 @@ void TForm3::ShowFault(const TInputFault& Fault) {
     }
     case TInputFault::CombRow: Fram[Fault.Row]->Edit(Fault.Column)->setFocus(); break;
     case TInputFault::RangeEdit: RangeEdit(Fault.Column)->setFocus(); break;
+    case TInputFault::Layers: break;  // only a settings file sets them: the message names them
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include "common/TestSupport.h"
 #include "conversion/SettingsFile.h"
+#include "support/Func_2.h"
 
 namespace {
 
@@ -403,3 +404,27 @@ TEST(SettingsDialogModel, OkWithAFaultChangesNothing) {
 }
 
 }  // namespace
+
+// The parts of an office standard that the grids do not show (the pen table
+// and the layers of each rule) pass through the dialog untouched, and a
+// scope that cannot be read is named like any other field.
+TEST(SettingsDialogModel, StandardPartsPassThroughAndBadLayersAreNamed) {
+  TConvSettings S;
+  S.PenTable.Set({TTableField::PrtWidth, 3}, std::int32_t{25});
+  S.IndividualLayers = *ReadLayerScope(u"0-8");
+  S.CombRows[4].Layers = *ReadLayerScope(u"\"寸法*\"");
+  TSettingsDialogModel M;
+  M.FillFrom(S);
+  EXPECT_EQ(M.Rows[4].Layers, u"\"寸法*\"");
+  const TConvSettings Back = M.ToSettings();
+  EXPECT_EQ(Back.PenTable, S.PenTable);
+  EXPECT_EQ(Back.IndividualLayers, S.IndividualLayers);
+  EXPECT_EQ(Back.CombRows[4].Layers, S.CombRows[4].Layers);
+
+  M.Rows[2].Layers = u"0-Z";
+  const std::optional<TInputFault> Fault = M.CheckInput();
+  ASSERT_TRUE(Fault);
+  EXPECT_EQ(Fault->Place, TInputFault::Layers);
+  EXPECT_EQ(Fault->Page(), kCombinationPage);
+  EXPECT_TRUE(Fault->Message().starts_with(u"組合せ変換 2行目 対象レイヤ: ")) << ToUtf8(Fault->Message());
+}
