@@ -10,3 +10,5 @@ void AddConvertCommand(CLI::App& App, int& ExitCode);
 // Drawing needs Qt, which the WebAssembly build of the command line has not.
 void AddRenderCommand(CLI::App& App, int& ExitCode);
 void AddPensCommand(CLI::App& App, int& ExitCode);
+void AddCheckCommand(CLI::App& App, int& ExitCode);
+void AddSettingsCommand(CLI::App& App, int& ExitCode);

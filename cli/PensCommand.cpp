@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/Commands.h"
+#include "cli/SourcePaths.h"
 #include "conversion/DrawingLoad.h"
 #include "conversion/PenCensus.h"
 #include "conversion/TreeRun.h"
@@ -33,25 +34,6 @@ struct PensOptions {
 struct FileCensus : TFileCensus {
   std::string Path;
 };
-
-bool IsDrawingName(const fs::path& P) {
-  const std::u16string Ext = FileExtLower(FromPath(P.filename()));
-  return Ext == u".jww" || Ext == u".jws";
-}
-
-// The JWW and JWS files of a folder (and with Recursive of its subfolders,
-// as a tree run takes them); false when the folder cannot be read.
-bool FolderFiles(const fs::path& Folder, bool Recursive, std::vector<fs::path>& Files) {
-  const std::u16string Root = FromPath(Folder);
-  std::error_code Ec;
-  fs::directory_iterator Readable(Folder, Ec);
-  const std::vector<TTreeFolder> Folders =
-      Recursive ? TreeFolders(Root, {}, FolderEntries(Root)) : std::vector<TTreeFolder>{{u"", FolderEntries(Root)}};
-  for (const TTreeFolder& F : Folders)
-    for (const TBatchEntry& E : F.Entries)
-      if (IsDrawingName(ToPath(E.Caption))) Files.push_back(ToPath(PathJoin(FolderOf(Root, F.Relative), E.Caption)));
-  return !Ec;
-}
 
 FileCensus CensusOfPath(TDrawingLoader& Loader, const fs::path& Path) {
   FileCensus F{CensusOfFile(Loader, FromPath(Path)), ToUtf8(FromPath(Path))};
@@ -105,16 +87,7 @@ void PrintText(const std::vector<FileCensus>& Files, const TPenCensus& Total, in
 int RunPens(const PensOptions& O) {
   int ExitCode = 0;
   std::vector<fs::path> Paths;
-  for (const std::string& P : O.Paths) {
-    const fs::path Path = ToPath(FromNativeName(P));
-    std::error_code Ec;
-    if (!fs::is_directory(Path, Ec)) {
-      Paths.push_back(Path);
-    } else if (!FolderFiles(Path, O.Recursive, Paths)) {
-      std::cerr << "lintorra-cli: " << P << ": the folder cannot be read whole\n";
-      ExitCode = 1;
-    }
-  }
+  if (!DrawingPaths(O.Paths, O.Recursive, Paths)) ExitCode = 1;
   TDrawingLoader Loader;
   std::vector<FileCensus> Files;
   TPenCensus Total;

@@ -30,6 +30,8 @@ int main(int argc, char** argv) {
   AddRenderCommand(App, ExitCode);
 #endif
   AddPensCommand(App, ExitCode);
+  AddCheckCommand(App, ExitCode);
+  AddSettingsCommand(App, ExitCode);
   try {
     CLI11_PARSE(App, argc, argv);
   } catch (const std::exception& E) {

@@ -19,11 +19,22 @@ TBatchDryRun::TBatchDryRun(const TConvSettings& Settings, TBatchRunHost& Host) :
 TDryRunBatch TBatchDryRun::Run(std::u16string_view SourceFolder, std::u16string_view DestFolder,
                                std::span<const TBatchEntry> Entries, const TEntryDone& EntryDone,
                                bool DestWouldBeMade) {
-  TDryRunBatch Batch;
   const bool Accepted = DestWouldBeMade
                             ? CheckRunSettings(Settings_, Host_)
                             : CheckRunStart(Settings_, Host_, SourceFolder, DestFolder, TWriteCheck::AskOnly);
-  if (!Accepted) return Batch;
+  if (!Accepted) return {};
+  return LookAtAll(SourceFolder, DestFolder, Entries, EntryDone);
+}
+
+TDryRunBatch TBatchDryRun::Check(std::u16string_view SourceFolder, std::span<const TBatchEntry> Entries,
+                                 const TEntryDone& EntryDone) {
+  if (!CheckRunSettings(Settings_, Host_)) return {};
+  return LookAtAll(SourceFolder, u"", Entries, EntryDone);
+}
+
+TDryRunBatch TBatchDryRun::LookAtAll(std::u16string_view SourceFolder, std::u16string_view DestFolder,
+                                     std::span<const TBatchEntry> Entries, const TEntryDone& EntryDone) {
+  TDryRunBatch Batch;
   Batch.Started = true;
   TBackupNames Backups;
   ForEachSelectedEntry(Host_, Entries, [&](const TBatchEntry& E) {
@@ -42,8 +53,8 @@ TDryRunEntry TBatchDryRun::LookAt(std::u16string_view SourceFolder, std::u16stri
   Entry.Caption = Caption;
   if ((Entry.Problem = CheckEntry(Caption))) return Entry;
   Entry.Source = PathJoin(SourceFolder, Caption);
-  Entry.Destination = PathJoin(DestFolder, Caption);
-  Entry.ReplacesExisting = FileMayExist(Entry.Destination);
+  if (!DestFolder.empty()) Entry.Destination = PathJoin(DestFolder, Caption);
+  Entry.ReplacesExisting = !DestFolder.empty() && FileMayExist(Entry.Destination);
   if (Entry.ReplacesExisting) {
     Entry.Backup = Backups.For(Entry.Destination);
     Backups.Made(Entry.Backup);
@@ -55,6 +66,11 @@ TDryRunEntry TBatchDryRun::LookAt(std::u16string_view SourceFolder, std::u16stri
     if (Entry.Problem) Entry.Run = {};
   }
   return Entry;
+}
+
+std::u16string CheckVerdict(const TDryRunEntry& E) {
+  if (!E.WouldConvert()) return {};
+  return E.Run.MeetsSettings() ? u"基準どおり" : u"基準外: " + IntToText(E.Run.Differences());
 }
 
 std::u16string DryRunStatus(const TDryRunEntry& E) {

@@ -36,6 +36,10 @@ struct TDryRunEntry {
 // What the run would do with the entry, in the window's words: "対象外",
 // the problem, or "変換（12 個変更＋保存時の変更）".
 std::u16string DryRunStatus(const TDryRunEntry& E);
+// Whether the file meets the settings, for the files the run would convert:
+// "基準どおり", or "基準外: 12" with the pens and pen-table entries that
+// would change; empty for the others.
+std::u16string CheckVerdict(const TDryRunEntry& E);
 
 // Entries counted by what would become of them, and their pen changes.
 struct TDryRunTotals {
@@ -68,8 +72,16 @@ class TBatchDryRun {
   TDryRunBatch Run(std::u16string_view SourceFolder, std::u16string_view DestFolder,
                    std::span<const TBatchEntry> Entries, const TEntryDone& EntryDone = {},
                    bool DestWouldBeMade = false);
+  // The same look at each entry without a destination: whether each file
+  // meets the settings (TDryRun::MeetsSettings). Only the settings are
+  // checked; entries have no destination and no backup.
+  TDryRunBatch Check(std::u16string_view SourceFolder, std::span<const TBatchEntry> Entries,
+                     const TEntryDone& EntryDone = {});
 
  private:
+  // The entries the run takes, each looked at; DestFolder empty for none.
+  TDryRunBatch LookAtAll(std::u16string_view SourceFolder, std::u16string_view DestFolder,
+                         std::span<const TBatchEntry> Entries, const TEntryDone& EntryDone);
   // Backups holds the backups the run would have made before the entry.
   TDryRunEntry LookAt(std::u16string_view SourceFolder, std::u16string_view DestFolder, std::u16string_view Caption,
                       TBackupNames& Backups);

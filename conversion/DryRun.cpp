@@ -1,6 +1,7 @@
 #include "conversion/DryRun.h"
 
 #include "conversion/Conversion.h"
+#include "documents/ByteStream.h"
 #include "documents/JwFormat.h"
 #include "documents/JwsUnit.h"
 #include "documents/JwwUnit.h"
@@ -14,9 +15,31 @@ std::vector<TSxfRename> RenamesOf(const TJwwData& Doc, std::int32_t SavedVersion
 std::vector<TSxfRename> RenamesOf(const TJwsData&, std::int32_t) { return {}; }
 
 // The entries of the drawing's pen table the settings set, before and after.
+// Before is the table as a save in version Ver writes it, so that what the
+// writer makes of any table (names of blank entries, clamped widths) is no
+// change of the settings': the header alone saved into memory and read back.
 using TTableBefore = std::vector<std::pair<TTableKey, std::optional<TTableValue>>>;
-TTableBefore TableBeforeOf(const TJwwData& Doc, const TConvSettings& S) { return TableSnapshot(Doc, S.PenTable); }
-TTableBefore TableBeforeOf(const TJwsData&, const TConvSettings&) { return {}; }
+TTableBefore TableBeforeOf(const TJwwData& Doc, const TConvSettings& S, std::int32_t Ver) {
+  if (S.PenTable.Empty()) return {};
+  TJwwData Header;
+  Header.DataInit();
+  Header.Enthd = Doc.Enthd;
+  Header.Enthd.jwVer = Ver;
+  Header.EntLgrp = Doc.EntLgrp, Header.EntLay = Doc.EntLay, Header.EntCol = Doc.EntCol;
+  Header.EntLtp1 = Doc.EntLtp1, Header.EntLtp2 = Doc.EntLtp2, Header.EntLtp3 = Doc.EntLtp3;
+  Header.EntColS = Doc.EntColS, Header.EntLtpS = Doc.EntLtpS, Header.EntMoj = Doc.EntMoj;
+  Header.MojiEncode = Doc.MojiEncode;
+  ChooseOutputForm(Header);
+  MemorySink Sink;
+  ByteWriter W(Sink);
+  TJwwData Back;
+  if (Header.SaveTo(W, Ver) && W.Flush()) {
+    ByteReader R(Sink.bytes);
+    if (Back.LoadFrom(R)) return TableSnapshot(Back, S.PenTable);
+  }
+  return TableSnapshot(Doc, S.PenTable);
+}
+TTableBefore TableBeforeOf(const TJwsData&, const TConvSettings&, std::int32_t) { return {}; }
 std::vector<TTableChange> TableChangesOf(const TTableBefore& Before, const TJwwData& After) {
   return TableChanges(Before, After);
 }
@@ -57,7 +80,7 @@ TProblem DryRunDoc(Doc& D, const TConvSettings& S, TDryRun& Out) {
   const std::int32_t Saved = S.RefusesConversion() ? D.Enthd.jwVer : RaisedVersion(D.Enthd.jwVer, S.VerRaise);
   Out.Changes = SaveChangesOf(D, Saved);
   Out.Renamed = RenamesOf(D, Saved);
-  const TTableBefore TableBefore = TableBeforeOf(D, S);
+  const TTableBefore TableBefore = TableBeforeOf(D, S, Saved);
   std::uint64_t SavedBytes = 0;
   if (TProblem P = ConvertAsSaved(D, S, &SavedBytes)) return P;
   if (!PairPens(Source, D, Out.Transitions)) return {TFileProblem::NotSaved, {}};

@@ -374,13 +374,28 @@ std::optional<TTableValue> DrawingTableValue(const TJwwData& Doc, TTableKey Key)
 
 TPenTable DrawingPenTable(const TJwwData& Doc) {
   TPenTable Table;
+  if (!Doc.HeaderTablesSized()) return Table;
   const bool Sxf = Doc.Enthd.jwVer >= kVerSxf;
   for (const TFieldInfo& I : kFields)
     for (const std::int32_t N : NumbersOf(I.Field)) {
       if (!Sxf && (IsSxfColor(N) || (!IsColorField(I.Field) && IsSxfLtype(N)))) continue;
       if (std::optional<TTableValue> V = DrawingTableValue(Doc, {I.Field, N})) Table.Set({I.Field, N}, std::move(*V));
     }
+  if (!Sxf) return Table;
+  // Names as the file holds them once saved: a blank one is its default
+  // name, which an empty value could not say (it leaves an entry unset).
+  const std::vector<std::u16string> Names = Doc.SxfNamesAsWritten(Doc.MojiEncode);
+  for (std::int32_t K = 1; K <= 256; ++K)
+    Table.Set({F::ColorName, kSxfColorBase + K}, Names[static_cast<std::size_t>(K)]);
+  for (std::int32_t K = 1; K <= 32; ++K)
+    Table.Set({F::LineName, kSxfLtypeBase + K}, Names[Doc.EntColS.size() + static_cast<std::size_t>(K)]);
   return Table;
+}
+
+std::optional<TPenTable> PenTableOfFile(std::u16string_view FileName) {
+  TJwwData Doc;
+  if (!Doc.FileCheck(FileName) || !Doc.FileHeaderIn(FileName)) return std::nullopt;
+  return DrawingPenTable(Doc);
 }
 
 void ApplyPenTable(TJwwData& Doc, const TPenTable& Table) {

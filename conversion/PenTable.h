@@ -99,6 +99,9 @@ std::optional<TTableValue> DrawingTableValue(const TJwwData& Doc, TTableKey Key)
 // Every entry of the drawing's pen table; the SXF entries only from 4.20 on,
 // where the file holds them.
 TPenTable DrawingPenTable(const TJwwData& Doc);
+// The whole pen table of a model drawing (a JWW file), read from its header
+// alone; nothing when the file is no JWW drawing that can be read.
+std::optional<TPenTable> PenTableOfFile(std::u16string_view FileName);
 // Writes the table's entries into the drawing's header tables.
 void ApplyPenTable(TJwwData& Doc, const TPenTable& Table);
 

@@ -8,6 +8,16 @@
 
 namespace {
 
+std::string TableText(const TTableChange& C, const TTableValue& V) { return ToUtf8(TableValueText(C.Key.Field, V)); }
+
+nlohmann::ordered_json TableChangesJson(const std::vector<TTableChange>& Changes) {
+  nlohmann::ordered_json J = nlohmann::ordered_json::array();
+  for (const TTableChange& C : Changes)
+    J.push_back(
+        {{"entry", ToUtf8(TableKeyText(C.Key))}, {"before", TableText(C, C.Before)}, {"after", TableText(C, C.After)}});
+  return J;
+}
+
 const char* OutcomeId(const TDryRunEntry& E) {
   if (E.Skipped()) return "skipped";
   return E.WouldConvert() ? "convert" : ProblemId(E.Problem.Kind);
@@ -42,6 +52,8 @@ nlohmann::ordered_json DryRunEntryJson(const TDryRunEntry& E) {
   J["renamed_sxf_entries"] = Renamed;
   J["changes"] = Changes;
   J["transitions"] = TransitionsJson(R.Transitions);
+  J["pen_table"] = TableChangesJson(R.Table);
+  J["meets_settings"] = R.MeetsSettings();
   return J;
 }
 
@@ -63,6 +75,12 @@ void PrintJson(const TDryRunBatch& B, const TConvSettings& S) {
                 {"changes", ChangesTotalJson(T.Changes)},
                 {"transitions", TransitionsJson(T.Transitions)}};
   std::cout << J.dump(2) << "\n";
+}
+
+void PrintTableChanges(const std::vector<TTableChange>& Changes) {
+  for (const TTableChange& C : Changes)
+    std::cout << "  pen table " << ToUtf8(TableKeyText(C.Key)) << ": " << TableText(C, C.Before) << " -> "
+              << TableText(C, C.After) << "\n";
 }
 
 void PrintEntry(const TDryRunEntry& E) {
@@ -97,6 +115,7 @@ void PrintEntry(const TDryRunEntry& E) {
     std::cout << "  first text cleaned: \"" << ToUtf8(C.FirstTextBefore) << "\" -> \"" << ToUtf8(C.FirstTextAfter)
               << "\"\n";
   if (!R.Transitions.Empty()) PrintTransitionsTable(std::cout, R.Transitions);
+  PrintTableChanges(R.Table);
   std::cout << "\n";
 }
 
@@ -114,4 +133,48 @@ void PrintText(const TDryRunBatch& B, const TConvSettings& S) {
 void PrintDryRun(const TDryRunBatch& Batch, const TConvSettings& Settings, bool Json) {
   if (Json) PrintJson(Batch, Settings);
   else PrintText(Batch, Settings);
+}
+
+namespace {
+
+void PrintCheckEntry(const TDryRunEntry& E) {
+  std::cout << ToUtf8(E.Caption) << ": ";
+  if (!E.WouldConvert()) {
+    std::cout << "cannot be read: " << EnglishReason(E.Problem, E.Caption) << "\n";
+    return;
+  }
+  const TDryRun& R = E.Run;
+  if (R.MeetsSettings()) {
+    std::cout << "meets the settings\n";
+    return;
+  }
+  std::cout << "does not meet the settings: " << R.Transitions.Records() << " record(s) and " << R.Table.size()
+            << " pen-table entr" << (R.Table.size() == 1 ? "y" : "ies") << " would change\n";
+  if (!R.Transitions.Empty()) PrintTransitionsTable(std::cout, R.Transitions);
+  PrintTableChanges(R.Table);
+}
+
+}  // namespace
+
+TCheckCounts PrintCheck(const std::vector<TDryRunEntry>& Entries, bool Json) {
+  TCheckCounts N;
+  nlohmann::ordered_json Files = nlohmann::ordered_json::array();
+  for (const TDryRunEntry& E : Entries) {
+    ++N.Files;
+    if (!E.WouldConvert()) ++N.Unreadable;
+    else if (E.Run.MeetsSettings()) ++N.Meet;
+    else ++N.Differ;
+    if (Json) Files.push_back(DryRunEntryJson(E));
+    else PrintCheckEntry(E);
+  }
+  if (Json) {
+    nlohmann::ordered_json J;
+    J["files"] = Files;
+    J["total"] = {{"files", N.Files}, {"meet", N.Meet}, {"differ", N.Differ}, {"unreadable", N.Unreadable}};
+    std::cout << J.dump(2) << "\n";
+  } else {
+    std::cout << "Total: " << N.Files << " file(s): " << N.Meet << " meet the settings, " << N.Differ << " do not, "
+              << N.Unreadable << " cannot be read\n";
+  }
+  return N;
 }

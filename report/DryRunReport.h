@@ -11,3 +11,11 @@
 void PrintDryRun(const TDryRunBatch& Batch, const TConvSettings& Settings, bool Json);
 // One file of the JSON document.
 nlohmann::ordered_json DryRunEntryJson(const TDryRunEntry& E);
+
+// What lintorra-cli check prints: per file whether it meets the settings and
+// what would change where it does not, then the counts; Unreadable are the
+// files that could not be looked at.
+struct TCheckCounts {
+  int Files = 0, Meet = 0, Differ = 0, Unreadable = 0;
+};
+TCheckCounts PrintCheck(const std::vector<TDryRunEntry>& Entries, bool Json);
