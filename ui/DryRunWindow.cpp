@@ -58,6 +58,16 @@ QString Details(const TDryRunEntry& E) {
   if (C.TextsCleaned > 0) D += QStringLiteral("（「%1」→「%2」）").arg(Q(C.FirstTextBefore), Q(C.FirstTextAfter));
   D += QStringLiteral("\nファイルの大きさ：%1 → %2 バイト").arg(C.SizeBefore).arg(C.SizeAfter);
   D += QStringLiteral("\n変更されるデータ：%1 個").arg(R.Transitions.Records());
+  D += QStringLiteral("\n線色・線種の基本設定で変わる項目：%1 個").arg(R.Table.size());
+  // A whole table taken from a model can change hundreds: the first ones say enough.
+  constexpr std::size_t kListed = 20;
+  for (std::size_t I = 0; I < std::min(R.Table.size(), kListed); ++I) {
+    const TTableChange& T = R.Table[I];
+    D += QStringLiteral("\n　%1：%2 → %3")
+             .arg(Q(TableKeyCaption(T.Key)), Q(TableValueText(T.Key.Field, T.Before)),
+                  Q(TableValueText(T.Key.Field, T.After)));
+  }
+  if (R.Table.size() > kListed) D += QStringLiteral("\n　（ほか %1 個）").arg(R.Table.size() - kListed);
   if (C.OnlyPens()) D += QStringLiteral("\nペン以外の変更はありません。");
   return D;
 }
@@ -65,7 +75,9 @@ QString Details(const TDryRunEntry& E) {
 TDryRunWindow::TFile FileOf(const TDryRunEntry& E, const TDrawingLoader& Loaded) {
   TDryRunWindow::TFile F;
   F.Name = Q(E.Caption);
-  F.Status = Q(DryRunStatus(E));
+  // Whether the file already meets the settings, as lintorra-cli check says.
+  const std::u16string Verdict = CheckVerdict(E);
+  F.Status = Q(DryRunStatus(E) + (Verdict.empty() ? u"" : u"　" + Verdict));
   F.Details = Details(E);
   F.Entry = E;
   if (!E.WouldConvert()) return F;
