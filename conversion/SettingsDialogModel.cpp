@@ -77,7 +77,8 @@ TRangeColumn TInputFault::Kind() const {
     case LtypeGrid: return TRangeColumn::Ltype;
     case CombRow:
     case RangeEdit:
-    case Layers: break;
+    case Layers:
+    case PenTable: break;
   }
   return kEditColumns[std::clamp(Column, 1, 3) - 1];
 }
@@ -99,6 +100,11 @@ std::u16string TInputFault::Message() const {
       const char16_t* const Fields[3] = {u"範囲選択した線色", u"範囲選択した線種", u"範囲選択した線幅"};
       M = Fields[Field];
       break;
+    }
+    case PenTable: {
+      const TTableKey Key = Column == 0 ? TTableKey{TTableField::WidthUnit, 0}
+                                        : TTableKey{kPenPageFields[std::clamp(Column, 1, 5) - 1], Row};
+      return TableKeyCaption(Key) + u": " + TableValueSyntaxCaption(Key.Field);
     }
     case Layers:
       return (Row == 0 ? std::u16string(u"個別変換 対象レイヤ")
@@ -133,6 +139,63 @@ void TSettingsDialogModel::FillFrom(const TConvSettings& S) {
   }
   IndividualLayers = LayerScopeText(S.IndividualLayers);
   PenTable = S.PenTable;
+  ShowPenTable();
+}
+
+namespace {
+
+// The cell of an entry of the pen table page and the text it shows.
+std::u16string CellText(const TPenTable& T, TTableKey Key) {
+  const TTableValue* V = T.Find(Key);
+  return V ? TableValueText(Key.Field, *V) : std::u16string();
+}
+
+constexpr TTableKey kWidthUnitKey{TTableField::WidthUnit, 0};
+
+bool IsPenCell(TTableKey K) {
+  return K == kWidthUnitKey ||
+         (K.Number >= 1 && K.Number <= 9 &&
+          std::find(kPenPageFields.begin(), kPenPageFields.end(), K.Field) != kPenPageFields.end());
+}
+
+}  // namespace
+
+void TSettingsDialogModel::ShowPenTable() {
+  for (std::int32_t Pen = 1; Pen <= 9; ++Pen)
+    for (std::size_t F = 0; F < kPenPageFields.size(); ++F)
+      PenCells[static_cast<std::size_t>(Pen)][F] = CellText(PenTable, {kPenPageFields[F], Pen});
+  WidthUnitCell = CellText(PenTable, kWidthUnitKey);
+}
+
+bool TSettingsDialogModel::TakePenTableFrom(std::u16string_view FileName) {
+  std::optional<TPenTable> Table = PenTableOfFile(FileName);
+  if (!Table) return false;
+  PenTable = std::move(*Table);
+  ShowPenTable();
+  return true;
+}
+
+void TSettingsDialogModel::ClearPenTable() {
+  PenTable.ClearAll();
+  ShowPenTable();
+}
+
+std::size_t TSettingsDialogModel::OtherTableEntries() const {
+  return static_cast<std::size_t>(std::count_if(PenTable.Entries().begin(), PenTable.Entries().end(),
+                                                [](const auto& E) { return !IsPenCell(E.first); }));
+}
+
+std::vector<TInputFault> TSettingsDialogModel::PenTableFaults() const {
+  std::vector<TInputFault> All;
+  const auto Check = [&](TTableKey Key, const std::u16string& Text, int Row, int Column) {
+    if (!TypedAscii(Text).empty() && !ReadTableValue(Key.Field, Text))
+      All.push_back({TInputFault::PenTable, Row, Column});
+  };
+  for (std::int32_t Pen = 1; Pen <= 9; ++Pen)
+    for (std::size_t F = 0; F < kPenPageFields.size(); ++F)
+      Check({kPenPageFields[F], Pen}, PenCells[static_cast<std::size_t>(Pen)][F], Pen, static_cast<int>(F) + 1);
+  Check(kWidthUnitKey, WidthUnitCell, 0, 0);
+  return All;
 }
 
 void TSettingsDialogModel::Reset() {
@@ -153,6 +216,7 @@ std::optional<TInputFault> TSettingsDialogModel::CheckInput() {
       if (!ValidNumber(Rows[N].Edits[E], ValidityOf(kEditColumns[E])))
         return TInputFault{TInputFault::CombRow, N, E + 1};
   if (const std::vector<TInputFault> Layers = LayerFaults(); !Layers.empty()) return Layers.front();
+  if (const std::vector<TInputFault> Table = PenTableFaults(); !Table.empty()) return Table.front();
   return std::nullopt;
 }
 
@@ -174,6 +238,7 @@ std::vector<TInputFault> TSettingsDialogModel::Faults() const {
     for (int E = 0; E < 3; ++E)
       if (!Accepts(kEditColumns[E], Rows[N].Edits[E])) All.push_back({TInputFault::CombRow, N, E + 1});
   for (const TInputFault& F : LayerFaults()) All.push_back(F);
+  for (const TInputFault& F : PenTableFaults()) All.push_back(F);
   return All;
 }
 
@@ -227,6 +292,16 @@ TConvSettings TSettingsDialogModel::ToSettings() const {
   }
   S.IndividualLayers = ReadLayerScope(IndividualLayers).value_or(TLayerScope{});
   S.PenTable = PenTable;
+  // The cells stand for their entries: an empty or unreadable one for none.
+  const auto Take = [&S](TTableKey Key, const std::u16string& Text) {
+    if (std::optional<TTableValue> V = TypedAscii(Text).empty() ? std::nullopt : ReadTableValue(Key.Field, Text))
+      S.PenTable.Set(Key, std::move(*V));
+    else S.PenTable.Clear(Key);
+  };
+  for (std::int32_t Pen = 1; Pen <= 9; ++Pen)
+    for (std::size_t F = 0; F < kPenPageFields.size(); ++F)
+      Take({kPenPageFields[F], Pen}, PenCells[static_cast<std::size_t>(Pen)][F]);
+  Take(kWidthUnitKey, WidthUnitCell);
   return S;
 }
 

@@ -47,6 +47,14 @@ std::u16string_view VerRaiseNotice(std::int32_t VerRaise);
 
 inline constexpr int kIndividualPage = 0;
 inline constexpr int kCombinationPage = 1;
+// The drawing's pen table; showing it leaves the mode as the last of the two
+// pages before it chose.
+inline constexpr int kPenTablePage = 2;
+
+// The columns of the pen table page, for pens 1 .. 9.
+inline constexpr std::array<TTableField, 5> kPenPageFields = {TTableField::PenColor, TTableField::PenWidth,
+                                                              TTableField::PrtColor, TTableField::PrtWidth,
+                                                              TTableField::PointRadius};
 
 // One combination row as its frame shows it.
 struct TCombRowModel {
@@ -77,15 +85,19 @@ std::u16string AcceptedNote(TRangeColumn Kind);
 // An input that is no number or out of its range; the window beeps, shows
 // Page(), puts the focus (and the grid cursor) there and shows Message().
 struct TInputFault {
-  enum TPlace { ColorGrid, LtypeGrid, CombRow, RangeEdit, Layers };
+  enum TPlace { ColorGrid, LtypeGrid, CombRow, RangeEdit, Layers, PenTable };
   TPlace Place = ColorGrid;
   // Grid row (1-based) or combination row 1 .. 10; 0 for a range edit and
-  // for the individual conversion's layers.
+  // for the individual conversion's layers; the pen 1 .. 9 of the pen table
+  // page, 0 for its width unit.
   int Row = 0;
   // Colour grid: 1 colour, 2 width; line-type grid: 1; combination row and
   // range edits: Edit1 (colour), Edit2 (line type) or Edit3 (width) as 1 .. 3.
   int Column = 0;
-  int Page() const { return Place == CombRow || (Place == Layers && Row > 0) ? kCombinationPage : kIndividualPage; }
+  int Page() const {
+    if (Place == PenTable) return kPenTablePage;
+    return Place == CombRow || (Place == Layers && Row > 0) ? kCombinationPage : kIndividualPage;
+  }
   TRangeColumn Kind() const;
   // "線色・線幅設定 3行目 線幅: -1～30000 の整数を入力して下さい"
   std::u16string Message() const;
@@ -120,9 +132,13 @@ class TSettingsDialogModel {
   std::array<TCombRowModel, kCombRowCount + 1> Rows;
   // The individual conversion's layers, as Rows' Layers.
   std::u16string IndividualLayers;
-  // The drawing's pen table the settings set, carried as it is: the dialog
-  // shows it and takes one from a drawing, never edits it cell by cell.
+  // The drawing's pen table the settings set. Pens 1 .. 9 and the width
+  // unit are edited in the cells (empty: as the drawing has it; PenCells[n]
+  // is pen n, its columns kPenPageFields); the other entries are kept as
+  // taken from a drawing or a settings file.
   TPenTable PenTable;
+  std::array<std::array<std::u16string, kPenPageFields.size()>, 10> PenCells;
+  std::u16string WidthUnitCell;
 
   // The dialog being shown: the controls from the settings. A switch is
   // ticked when its value is not 0; the page is 1 only for combination mode.
@@ -158,6 +174,15 @@ class TSettingsDialogModel {
   // SetFileName kept), VerRaise is recomputed and its note returned.
   TOkOutcome Accept(TConvSettings& S);
 
+  // 図面から取り込む: the whole pen table of a model drawing into the
+  // settings; false, with nothing changed, when the file is no JWW drawing
+  // that can be read.
+  bool TakePenTableFrom(std::u16string_view FileName);
+  // すべて図面のまま: no entry of the pen table set.
+  void ClearPenTable();
+  // The pen table entries besides those of the cells.
+  std::size_t OtherTableEntries() const;
+
   // Writes the controls as a settings file (the caller has run CheckInput).
   bool SaveFile(std::u16string_view FileName) const;
 
@@ -172,4 +197,6 @@ class TSettingsDialogModel {
  private:
   std::span<std::u16string> CellsOf(TRangeColumn Column);
   std::vector<TInputFault> LayerFaults() const;
+  std::vector<TInputFault> PenTableFaults() const;
+  void ShowPenTable();
 };

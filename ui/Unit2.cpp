@@ -27,15 +27,21 @@ TFram::TFram(QWidget* Parent)
       CB1(new QComboBox(this)),
       CB2(new QComboBox(this)),
       Label1(new QLabel(QStringLiteral("→"), this)),
-      Edit1(NumberField(this, 448)),
-      Edit2(NumberField(this, 514)),
-      Edit3(NumberField(this, 580)) {
+      Edit1(NumberField(this, 386)),
+      Edit2(NumberField(this, 450)),
+      Edit3(NumberField(this, 514)),
+      EditLayers(new QLineEdit(this)) {
   setFont(GothicFont(13));
-  resize(650, 25);
+  resize(672, 25);
   CheckBox1->setGeometry(6, 4, 18, 18);
   CB1->setGeometry(28, 2, 170, 22);
-  CB2->setGeometry(206, 2, 200, 22);
-  Label1->setGeometry(418, 4, 20, 18);
+  CB2->setGeometry(206, 2, 150, 22);
+  Label1->setGeometry(362, 4, 20, 18);
+  EditLayers->setGeometry(580, 2, 90, 22);
+  EditLayers->setPlaceholderText(QStringLiteral("全レイヤ"));
+  EditLayers->setToolTip(
+      QStringLiteral("この行で変換するレイヤ。例：0-8（グループ0のレイヤ8）、2-*、\"寸法*\"（レイヤ名）。"
+                     "空欄は全レイヤ"));
   CB1->setMaxVisibleItems(20);
   CB2->setMaxVisibleItems(20);
   setTabOrder(CheckBox1, CB1);
@@ -43,6 +49,7 @@ TFram::TFram(QWidget* Parent)
   setTabOrder(CB2, Edit1);
   setTabOrder(Edit1, Edit2);
   setTabOrder(Edit2, Edit3);
+  setTabOrder(Edit3, EditLayers);
 }
 
 void TFram::Init() {
@@ -58,6 +65,7 @@ void TFram::Show(const TCombRowModel& Row) {
   CB1->setCurrentIndex(Row.ColorIndex);
   CB2->setCurrentIndex(Row.LtypeIndex);
   for (int Field = 1; Field <= 3; ++Field) Edit(Field)->setText(Q(Row.Edits[Field - 1]));
+  EditLayers->setText(Q(Row.Layers));
 }
 
 TCombRowModel TFram::Read() const {
@@ -66,6 +74,7 @@ TCombRowModel TFram::Read() const {
   Row.ColorIndex = CB1->currentIndex();
   Row.LtypeIndex = CB2->currentIndex();
   for (int Field = 1; Field <= 3; ++Field) Row.Edits[Field - 1] = U(Edit(Field)->text());
+  Row.Layers = U(EditLayers->text());
   return Row;
 }
 

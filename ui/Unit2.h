@@ -1,5 +1,6 @@
 // TFram: one combination row of the settings dialog: the row's check box,
-// its source colour and line type lists and its three destination fields.
+// its source colour and line type lists, its three destination fields and
+// the layers it changes.
 #pragma once
 
 #include <QFrame>
@@ -33,4 +34,5 @@ class TFram : public QFrame {
   QLineEdit* Edit1;
   QLineEdit* Edit2;
   QLineEdit* Edit3;
+  QLineEdit* EditLayers;  // empty: every layer
 };

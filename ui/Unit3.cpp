@@ -110,6 +110,7 @@ TForm3::TForm3(TConvSettings& Settings, QWidget* Parent) : QDialog(Parent), Sett
   Anchors_.Add(PageControl1, kStays, kRightEdge | kBottomEdge);
   BuildIndividualPage();
   BuildCombinationPage();
+  BuildPenTablePage();
   BuildLowerPart();
   // The dialog can be enlarged from its design size, not made smaller.
   setMinimumSize(DesignSize_);
@@ -154,19 +155,91 @@ void TForm3::BuildIndividualPage() {
       LabelAt(TabSheet1, QStringLiteral("※範囲選択は、[Shift]＋[↑][↓]、または[Shift]＋クリックで行う事が出来ます。"), 8,
               278),
       kBottomEdge, kStays);
+
+  // The layers the two tables change, beside the range lines.
+  Anchors_.Add(LabelAt(TabSheet1, QStringLiteral("◆変換するレイヤ"), 330, 206), kBottomEdge, kStays);
+  EditLayers = new QLineEdit(TabSheet1);
+  EditLayers->setGeometry(450, 202, 233, 22);
+  EditLayers->setPlaceholderText(QStringLiteral("全レイヤ"));
+  Anchors_.Add(EditLayers, kBottomEdge, kRightEdge);
+  Anchors_.Add(
+      LabelAt(TabSheet1, QStringLiteral("例：0-8（グループ0のレイヤ8）、2-*、\"寸法*\"（レイヤ名）"), 330, 230),
+      kBottomEdge, kStays);
+}
+
+void TForm3::BuildPenTablePage() {
+  TabSheet3 = new QWidget;
+  PageControl1->addTab(TabSheet3, QStringLiteral("線色・線種の基本設定(&3)"));
+  const QLabel* Heading = LabelAt(
+      TabSheet3, QStringLiteral("変換した図面に書き込む線色・線幅（空欄の項目は図面のまま変わりません）"), 8, 4);
+  PenGrid = StringGrid(TabSheet3, {"線色", "画面色", "画面線幅", "プリンタ出力色", "プリンタ出力線幅", "点半径"},
+                       {90, 100, 80, 110, 120, 80}, 9, ColorRowName);
+  // Lower rows than the other grids: the page also holds what is below.
+  constexpr int kPenRowHeight = 21;
+  PenGrid->verticalHeader()->setMinimumSectionSize(kPenRowHeight);
+  for (int Row = 0; Row < PenGrid->rowCount(); ++Row) PenGrid->setRowHeight(Row, kPenRowHeight);
+  PenGrid->horizontalHeader()->setFixedHeight(kPenRowHeight);
+  PenGrid->setGeometry(6, Below(Heading, 22), 677, 10 * kPenRowHeight + 2);
+  Anchors_.Add(PenGrid, kStays, kRightEdge);
+  // The width unit on the left, the two buttons on the right, the count of
+  // the other entries below.
+  const int Top = Below(PenGrid, 22 + 10 * kPenRowHeight + 6);
+  LabelAt(TabSheet3, QStringLiteral("線幅の単位"), 8, Top + 4);
+  EditWidthUnit = new QLineEdit(TabSheet3);
+  EditWidthUnit->setGeometry(84, Top, 60, 22);
+  EditWidthUnit->setToolTip(QStringLiteral("-101 で線幅を 1/100mm 単位にします。空欄は図面のまま"));
+  LabelAt(TabSheet3, QStringLiteral("（-101：1/100mm）"), 148, Top + 4);
+  ButtonTakeTable = new QPushButton(QStringLiteral("図面から取り込む(&T)..."), TabSheet3);
+  ButtonTakeTable->setGeometry(373, Top - 2, 160, 26);
+  ButtonTakeTable->setToolTip(
+      QStringLiteral("事務所の基準になる図面（テンプレート）の線色・線種の基本設定をすべて取り込みます"));
+  ButtonClearTable = new QPushButton(QStringLiteral("すべて図面のまま(&K)"), TabSheet3);
+  ButtonClearTable->setGeometry(539, Top - 2, 144, 26);
+  LabelOtherEntries = LabelAt(TabSheet3, QString(), 8, Top + 30);
+  connect(ButtonTakeTable, &QPushButton::clicked, this, &TForm3::TakeTableClick);
+  connect(ButtonClearTable, &QPushButton::clicked, this, &TForm3::ClearTableClick);
+}
+
+void TForm3::TakeTableClick() {
+  const TFileBox Box{QStringLiteral("図面から取り込む"), QStringLiteral("Jw_cad 図面(*.jww)"), QStringLiteral("jww")};
+  const QString Name = Prompts().ChooseFile(this, Box, QString());
+  if (Name.isEmpty()) return;
+  ControlsToModel();
+  if (!Model_.TakePenTableFrom(U(Name))) {
+    Prompts().Message(
+        this, TMessageIcon::Error,
+        QStringLiteral("この図面からは取り込めません（JWW 図面を選んで下さい）。\r\nファイル名：%1").arg(Name));
+    return;
+  }
+  ModelToControls();
+  PageControl1->setCurrentWidget(TabSheet3);
+}
+
+void TForm3::ClearTableClick() {
+  ControlsToModel();
+  Model_.ClearPenTable();
+  ModelToControls();
+  PageControl1->setCurrentWidget(TabSheet3);
 }
 
 void TForm3::BuildCombinationPage() {
   TabSheet2 = new QWidget;
   PageControl1->addTab(TabSheet2, QStringLiteral("線色線種・組合せ変換(&2)"));
+  // Each heading over its column of the rows.
   const QFont Gothic = GothicFont(13);
-  QLabel* Source = LabelAt(TabSheet2, QStringLiteral("変換元　　　　線色　　　　　　　　　　　　　　　　線種"), 8, 4);
-  Source->setFont(Gothic);
-  Source->adjustSize();
-  QLabel* Target = LabelAt(TabSheet2, QStringLiteral("変換先　線色番号　線種番号　　線幅"), 404, 4);
-  Target->setFont(Gothic);
-  Target->adjustSize();
-  const int RowsTop = std::max(Below(Source, 22), Below(Target, 22));
+  int RowsTop = 22;
+  for (const auto& [Text, Left] : {std::pair{"変換元", 8},
+                                   {"線色", 90},
+                                   {"線種", 250},
+                                   {"線色番号", 386},
+                                   {"線種番号", 450},
+                                   {"線幅", 514},
+                                   {"レイヤ", 588}}) {
+    QLabel* Heading = LabelAt(TabSheet2, QString::fromUtf8(Text), Left, 4);
+    Heading->setFont(Gothic);
+    Heading->adjustSize();
+    RowsTop = Below(Heading, RowsTop);
+  }
   for (int N = 1; N <= kCombRowCount; ++N) {
     Fram[N] = new TFram(TabSheet2);
     const TRangeColumn Kinds[3] = {TRangeColumn::Color, TRangeColumn::Ltype, TRangeColumn::Width};
@@ -281,6 +354,15 @@ void TForm3::ModelToControls() {
   for (int K = 1; K <= kOptSwitches; ++K) CheckBox[K]->setChecked(Model_.Checks[K]);
   PageControl1->setCurrentIndex(Model_.Page);
   for (int N = 1; N <= kCombRowCount; ++N) Fram[N]->Show(Model_.Rows[N]);
+  EditLayers->setText(Q(Model_.IndividualLayers));
+  for (int Pen = 1; Pen <= 9; ++Pen)
+    for (int F = 0; F < static_cast<int>(kPenPageFields.size()); ++F)
+      Cell(PenGrid, Pen, F + 1)
+          ->setText(Q(Model_.PenCells[static_cast<std::size_t>(Pen)][static_cast<std::size_t>(F)]));
+  EditWidthUnit->setText(Q(Model_.WidthUnitCell));
+  LabelOtherEntries->setText(
+      QStringLiteral("SXF色・線種など、ほかに設定している項目：%1 個").arg(Model_.OtherTableEntries()));
+  LabelOtherEntries->adjustSize();
 }
 
 void TForm3::ControlsToModel() {
@@ -290,13 +372,16 @@ void TForm3::ControlsToModel() {
   ReadCells(StringGrid1, 2, Model_.WidthCells);
   ReadCells(StringGrid2, 1, Model_.LtypeCells);
   for (int K = 1; K <= kOptSwitches; ++K) Model_.Checks[K] = CheckBox[K]->isChecked();
-  Model_.Page = PageControl1->currentIndex();
-  // A row's layers have no field of their own yet: they stay as read.
-  for (int N = 1; N <= kCombRowCount; ++N) {
-    std::u16string Layers = std::move(Model_.Rows[N].Layers);
-    Model_.Rows[N] = Fram[N]->Read();
-    Model_.Rows[N].Layers = std::move(Layers);
-  }
+  // The pen table page chooses no mode: the page before it stays.
+  if (PageControl1->currentIndex() != kPenTablePage) Model_.Page = PageControl1->currentIndex();
+  for (int N = 1; N <= kCombRowCount; ++N) Model_.Rows[N] = Fram[N]->Read();
+  Model_.IndividualLayers = U(EditLayers->text());
+  CommitEditing(PenGrid);
+  for (int Pen = 1; Pen <= 9; ++Pen)
+    for (int F = 0; F < static_cast<int>(kPenPageFields.size()); ++F)
+      Model_.PenCells[static_cast<std::size_t>(Pen)][static_cast<std::size_t>(F)] =
+          U(Cell(PenGrid, Pen, F + 1)->text());
+  Model_.WidthUnitCell = U(EditWidthUnit->text());
 }
 
 void TForm3::SetRange(TRangeColumn Column, QLineEdit* Edit, QTableWidget* Grid) {
@@ -340,7 +425,15 @@ void TForm3::ShowFault(const TInputFault& Fault) {
     }
     case TInputFault::CombRow: Fram[Fault.Row]->Edit(Fault.Column)->setFocus(); break;
     case TInputFault::RangeEdit: RangeEdit(Fault.Column)->setFocus(); break;
-    case TInputFault::Layers: break;  // only a settings file sets them: the message names them
+    case TInputFault::Layers: (Fault.Row == 0 ? EditLayers : Fram[Fault.Row]->EditLayers)->setFocus(); break;
+    case TInputFault::PenTable:
+      if (Fault.Row == 0) {
+        EditWidthUnit->setFocus();
+        break;
+      }
+      PenGrid->setFocus();
+      PenGrid->setCurrentCell(Fault.Row - 1, Fault.Column);
+      break;
   }
 }
 

@@ -32,11 +32,18 @@ class TForm3 : public QDialog {
   QTabWidget* PageControl1;
   QWidget* TabSheet1;
   QWidget* TabSheet2;
-  QTableWidget* StringGrid1;  // colour rows: name, colour, width
-  QTableWidget* StringGrid2;  // line type rows: name, line type
-  QLineEdit* Edit1;           // range setting: colour
-  QLineEdit* Edit2;           // range setting: line type
-  QLineEdit* Edit3;           // range setting: width
+  QWidget* TabSheet3;             // the drawing's pen table
+  QLineEdit* EditLayers;          // the individual conversion's layers
+  QTableWidget* PenGrid;          // pens 1 .. 9 of the pen table
+  QLineEdit* EditWidthUnit;       // the pen table's width unit
+  QLabel* LabelOtherEntries;      // how many other entries the table sets
+  QPushButton* ButtonTakeTable;   // 図面から取り込む
+  QPushButton* ButtonClearTable;  // すべて図面のまま
+  QTableWidget* StringGrid1;      // colour rows: name, colour, width
+  QTableWidget* StringGrid2;      // line type rows: name, line type
+  QLineEdit* Edit1;               // range setting: colour
+  QLineEdit* Edit2;               // range setting: line type
+  QLineEdit* Edit3;               // range setting: width
   QPushButton* Button1;
   QPushButton* Button2;
   QPushButton* Button3;
@@ -55,6 +62,9 @@ class TForm3 : public QDialog {
  private:
   void BuildIndividualPage();
   void BuildCombinationPage();
+  void BuildPenTablePage();
+  void TakeTableClick();
+  void ClearTableClick();
   void BuildLowerPart();
 
   void FormShow();

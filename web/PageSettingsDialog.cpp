@@ -28,19 +28,45 @@ void ReadTexts(const Json& A, std::array<std::u16string, N>& Cells) {
     if (A[I].is_string()) Cells[I] = FromUtf8(A[I].get<std::string>());
 }
 
+// The pen table as its key lines: "PrtWidth3": "25".
+Json TableOf(const TPenTable& T) {
+  Json O = Json::object();
+  for (const auto& [Key, Value] : T.Entries()) O[ToUtf8(TableKeyText(Key))] = ToUtf8(TableValueText(Key.Field, Value));
+  return O;
+}
+
+TPenTable ReadTable(const Json& O) {
+  TPenTable T;
+  if (!O.is_object()) return T;
+  for (const auto& [Key, Value] : O.items()) {
+    const std::optional<TTableKey> K = ReadTableKey(FromUtf8(Key));
+    if (!K || !Value.is_string()) continue;
+    if (std::optional<TTableValue> V = ReadTableValue(K->Field, FromUtf8(Value.get<std::string>())))
+      T.Set(*K, std::move(*V));
+  }
+  return T;
+}
+
+std::u16string TextOf(const Json& J, const char* Key) {
+  return J.contains(Key) && J[Key].is_string() ? FromUtf8(J[Key].get<std::string>()) : std::u16string();
+}
+
 Json StateOf(const TSettingsDialogModel& M) {
   Json Rows = Json::array();
   for (const TCombRowModel& R : M.Rows)
     Rows.push_back({{"checked", R.Checked},
                     {"colorIndex", R.ColorIndex},
                     {"ltypeIndex", R.LtypeIndex},
-                    {"edits", Texts(R.Edits)}});
+                    {"edits", Texts(R.Edits)},
+                    {"layers", ToUtf8(R.Layers)}});
   return {{"colorCells", Texts(M.ColorCells)},
           {"widthCells", Texts(M.WidthCells)},
           {"ltypeCells", Texts(M.LtypeCells)},
           {"checks", M.Checks},
           {"page", M.Page},
-          {"rows", Rows}};
+          {"rows", Rows},
+          {"layers", ToUtf8(M.IndividualLayers)},
+          {"penTable", TableOf(M.PenTable)}};
 }
 
 int IntOf(const Json& J, const char* Key, int Default, int Low, int High) {
@@ -67,7 +93,10 @@ TSettingsDialogModel ModelOf(const std::string& State) {
       R.ColorIndex = IntOf(Rows[N], "colorIndex", 0, 0, kColorRows - 1);
       R.LtypeIndex = IntOf(Rows[N], "ltypeIndex", 0, 0, kLtypeRows - 1);
       ReadTexts(Rows[N].value("edits", Json()), R.Edits);
+      R.Layers = TextOf(Rows[N], "layers");
     }
+  M.IndividualLayers = TextOf(J, "layers");
+  M.PenTable = ReadTable(J.value("penTable", Json()));
   return M;
 }
 

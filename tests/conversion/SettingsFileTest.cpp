@@ -216,3 +216,31 @@ TEST_F(SettingsFileTest, AFailedSaveIsReported) {
 }
 
 }  // namespace
+
+namespace {
+
+// The settings files the project holds: one the program wrote, which reads
+// and writes back byte for byte, and the example office standard, which is
+// written by hand (keys left out keep their defaults) and reads to the same
+// settings after a save.
+TEST(SettingsFiles, TheProjectsFilesReadAndWriteBack) {
+  const std::filesystem::path Source = LINTORRA_SOURCE_DIR;
+  const std::filesystem::path Written = Source / "fuzz" / "seeds" / "SettingsFileFuzz" / "settings.set";
+  const std::vector<std::uint8_t> Bytes = testsupport::ReadFileBytes(Written);
+  TConvSettings S;
+  ASSERT_TRUE(ReadSettingsFile(testsupport::U16(Written), S));
+  const std::string Again = SettingsFileBytes(S);
+  EXPECT_EQ(std::vector<std::uint8_t>(Again.begin(), Again.end()), Bytes);
+
+  TConvSettings Example;
+  std::optional<TSettingsKeyFault> Fault;
+  ASSERT_TRUE(ReadSettingsFile(testsupport::U16(Source / "docs" / "office-standard.set"), Example, &Fault))
+      << (Fault ? Fault->Text() : "unreadable");
+  EXPECT_EQ(Example.PenTable.Size(), 31u);
+  EXPECT_FALSE(Example.IndividualLayers.All());
+  TConvSettings Back;
+  ASSERT_FALSE(ApplySettingsText(FromUtf8(SettingsFileBytes(Example).substr(3)), Back));
+  EXPECT_EQ(Back, Example);
+}
+
+}  // namespace

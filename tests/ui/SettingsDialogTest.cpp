@@ -398,14 +398,14 @@ class SettingsDialogTest : public QObject {
     QCOMPARE(CellOf(Form3_->StringGrid1, 4, 1), QStringLiteral("0"));
   }
 
-  // At its design size everything shows without overlapping, on both pages,
+  // At its design size everything shows without overlapping, on every page,
   // in the fonts the dialog uses.
   void designSizeShowsEveryControl() {
     Open(TConvSettings{});
     Form3_->LabelMessage->setText(Q(TInputFault{TInputFault::ColorGrid, 265, 1}.Message()));
-    for (int Page = 0; Page < 2; ++Page) {
+    for (int Page = 0; Page < 3; ++Page) {
       Form3_->PageControl1->setCurrentIndex(Page);
-      QWidget* Sheet = Page == 0 ? Form3_->TabSheet1 : Form3_->TabSheet2;
+      QWidget* Sheet = std::array{Form3_->TabSheet1, Form3_->TabSheet2, Form3_->TabSheet3}[Page];
       for (QWidget* Parent : {static_cast<QWidget*>(Form3_.get()), Sheet}) {
         const QList<QWidget*> Controls = Parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
         for (const QWidget* C : Controls) {
@@ -563,6 +563,47 @@ class SettingsDialogTest : public QObject {
     QTest::mouseClick(Form3_->Button6, Qt::LeftButton);
     QVERIFY(Form3_->LabelMessage->text().endsWith(QStringLiteral("（ほか 2 件）")));
     QVERIFY(Form3_->LabelMessage->text().startsWith(QStringLiteral("線色・線幅設定 3行目")));
+  }
+
+  // An office standard: the pen table page and the layer fields keep what the
+  // settings hold, take what is typed, name a bad value on its page, and
+  // showing the pen table page chooses no mode.
+  void standardPartsAreEditedAndKept() {
+    TConvSettings Before;
+    Before.ConvMode = kModeCombination;
+    Before.CombRows[1].Enabled = true;
+    Before.PenTable.Set({TTableField::PrtWidth, 2}, std::int32_t{18});
+    Before.PenTable.Set({TTableField::ColorName, 105}, std::u16string(u"office"));
+    Before.IndividualLayers = *ReadLayerScope(u"0-8");
+    Before.CombRows[3].Layers = *ReadLayerScope(u"\"寸法*\"");
+    Open(Before);
+    QCOMPARE(Form3_->EditLayers->text(), QStringLiteral("0-8"));
+    QCOMPARE(Form3_->Fram[3]->EditLayers->text(), QStringLiteral("\"寸法*\""));
+    QCOMPARE(CellOf(Form3_->PenGrid, 2, 4), QStringLiteral("18"));
+    QVERIFY(Form3_->LabelOtherEntries->text().contains(QStringLiteral("1 個")));
+
+    Form3_->PageControl1->setCurrentWidget(Form3_->TabSheet3);
+    SetCell(Form3_->PenGrid, 3, 1, "#12");
+    QTest::mouseClick(Form3_->Button6, Qt::LeftButton);
+    QVERIFY(!Form3_->OKflag);
+    QCOMPARE(Form3_->PageControl1->currentWidget(), Form3_->TabSheet3);
+    QVERIFY2(Form3_->LabelMessage->text().contains(QStringLiteral("画面色")), qPrintable(Form3_->LabelMessage->text()));
+
+    SetCell(Form3_->PenGrid, 3, 1, "#00C000");
+    SetCell(Form3_->PenGrid, 2, 4, "");  // back to the drawing's
+    Form3_->EditWidthUnit->setText("-101");
+    Form3_->Fram[3]->EditLayers->setText("2-*");
+    QTest::mouseClick(Form3_->Button6, Qt::LeftButton);
+    QVERIFY(Form3_->OKflag);
+    TConvSettings Want = Before;
+    Want.PenTable.Clear({TTableField::PrtWidth, 2});
+    Want.PenTable.Set({TTableField::PenColor, 3}, std::int32_t{0x00C000});
+    Want.PenTable.Set({TTableField::WidthUnit, 0}, std::int32_t{-101});
+    Want.CombRows[3].Layers = *ReadLayerScope(u"2-*");
+    QCOMPARE(Settings_->PenTable, Want.PenTable);
+    QCOMPARE(Settings_->IndividualLayers, Want.IndividualLayers);
+    QCOMPARE(Settings_->CombRows[3].Layers, Want.CombRows[3].Layers);
+    QCOMPARE(Settings_->ConvMode, kModeCombination);
   }
 
   void saveChecksInputFirst() {

@@ -9,6 +9,7 @@ interface Row {
   colorIndex: number;
   ltypeIndex: number;
   edits: [string, string, string];
+  layers: string; // the layers the row changes; no field of its own yet
 }
 interface State {
   colorCells: string[];
@@ -17,6 +18,10 @@ interface State {
   checks: boolean[];
   page: number;
   rows: Row[];
+  // Carried through as the settings hold them: the individual conversion's
+  // layers and the drawing's pen table ("PrtWidth3": "25").
+  layers: string;
+  penTable: Record<string, string>;
 }
 interface Opened {
   state: State;
@@ -30,7 +35,7 @@ interface Opened {
 interface Fault {
   message: string;
   page: number;
-  place: number; // 0 colour grid, 1 line-type grid, 2 combination row, 3 range field
+  place: number; // 0 colour grid, 1 line-type grid, 2 combination row, 3 range field, 4 layers
   row: number;
   column: number;
 }
@@ -167,7 +172,10 @@ export async function settingsDialog(pool: CorePool, text: string, mode: string,
   const switches = [1, 2, 3, 4, 5, 8, 6, 7].map((k) => ({ k, box: el("input", { type: "checkbox" }) }));
   const switchBox = el("div", { className: "switches" }, ...switches.map(({ k, box }) => el("label", {}, box, opened.switches[k])));
 
+  // What the dialog has no fields for, as last shown.
+  let carried = opened.state;
   const show = (s: State) => {
+    carried = s;
     colors.show(0, s.colorCells);
     colors.show(1, s.widthCells);
     ltypes.show(0, s.ltypeCells);
@@ -188,14 +196,17 @@ export async function settingsDialog(pool: CorePool, text: string, mode: string,
     checks: [false, ...[1, 2, 3, 4, 5, 6, 7, 8].map((k) => switches.find((s) => s.k === k)!.box.checked)],
     page,
     rows: [
-      { checked: false, colorIndex: 0, ltypeIndex: 0, edits: ["0", "0", "-1"] },
-      ...rows.map((r) => ({
+      { checked: false, colorIndex: 0, ltypeIndex: 0, edits: ["0", "0", "-1"], layers: "" },
+      ...rows.map((r, i) => ({
         checked: r.checked.checked,
         colorIndex: r.color.selectedIndex,
         ltypeIndex: r.ltype.selectedIndex,
         edits: r.edits.map((e) => e.value) as [string, string, string],
+        layers: carried.rows[i + 1]?.layers ?? "",
       })),
     ],
+    layers: carried.layers,
+    penTable: carried.penTable,
   });
   // The fault's page shown, its field focused, its message below.
   const focusFault = (f: Fault) => {

@@ -260,6 +260,25 @@ test("the settings dialog checks and keeps what is typed as the window does", as
   assert.match(stored, /\r\nW2=50\r\n/);
 });
 
+// An office standard opened from a file keeps its pen table and layers
+// through the dialog's OK, though the dialog has no fields for them.
+test("the settings dialog keeps a standard's pen table and layers", async () => {
+  const standard = join(work, "standard.set");
+  writeFileSync(standard, "\ufeff[JWW]\r\nC1=2\r\n[PenTable]\r\nPrtWidth3=25\r\n[Layers]\r\nRow2=0-8\r\n");
+  await page.click("#settings");
+  await page.waitForSelector("dialog.settings-dialog");
+  const input = await page.$("dialog.settings-dialog input[type=file]");
+  await input.uploadFile(standard);
+  await page.waitForFunction(
+    () => document.querySelector("dialog.settings-dialog .grids > div:first-child tbody tr:nth-child(1) input").value === "2",
+  );
+  const buttons = await page.$$("dialog.settings-dialog .buttons button");
+  await buttons[2].click();
+  await page.waitForFunction(() => !document.querySelector("dialog.settings-dialog"));
+  const stored = await page.evaluate(() => localStorage.getItem("lintorra.settings"));
+  assert.match(stored, /\r\n\[PenTable\]\r\nPrtWidth3=25\r\n\[Layers\]\r\nRow2=0-8\r\n$/);
+});
+
 test("makes no network request after it has loaded", () => {
   assert.deepEqual(requestsAfterLoad, []);
 });
