@@ -29,59 +29,88 @@ struct PensOptions {
   bool Json = false;
   bool Csv = false;
   bool Recursive = false;
+  bool ByLayer = false;
 };
 
 struct FileCensus : TFileCensus {
   std::string Path;
 };
 
-FileCensus CensusOfPath(TDrawingLoader& Loader, const fs::path& Path) {
-  FileCensus F{CensusOfFile(Loader, FromPath(Path)), ToUtf8(FromPath(Path))};
+struct Totals {
+  TPenCensus Pens;
+  TLayerCensus Layers;
+  int Failed = 0;
+};
+
+FileCensus CensusOfPath(TDrawingLoader& Loader, const fs::path& Path, bool ByLayer) {
+  FileCensus F{CensusOfFile(Loader, FromPath(Path), ByLayer), ToUtf8(FromPath(Path))};
   Loader.Clear();
   return F;
 }
 
-void PrintJson(const std::vector<FileCensus>& Files, const TPenCensus& Total, int Failed) {
+void PrintJson(const std::vector<FileCensus>& Files, const Totals& T, bool ByLayer) {
   nlohmann::ordered_json J;
   J["files"] = nlohmann::ordered_json::array();
-  for (const FileCensus& F : Files) J["files"].push_back(FileCensusJson(F.Path, F));
-  J["total"] = {{"files", Files.size()}, {"failed", Failed}, {"pens", CensusJson(Total)}};
+  for (const FileCensus& F : Files) {
+    nlohmann::ordered_json E = FileCensusJson(F.Path, F);
+    if (ByLayer && !F.Problem) E["layers"] = LayerCensusJson(F.ByLayer, &F.Names);
+    J["files"].push_back(std::move(E));
+  }
+  J["total"] = {{"files", Files.size()}, {"failed", T.Failed}, {"pens", CensusJson(T.Pens)}};
+  if (ByLayer) J["total"]["layers"] = LayerCensusJson(T.Layers, nullptr);
   std::cout << J.dump(2) << "\n";
 }
 
-void PrintCsv(const std::vector<FileCensus>& Files, const TPenCensus& Total) {
+// One line per pen (per layer and pen with ByLayer) of each file, then the
+// totals; a file that could not be read has one line with its reason.
+void PrintCsv(const std::vector<FileCensus>& Files, const Totals& T, bool ByLayer) {
+  const std::size_t Blank = CensusCsvHeader().size() + (ByLayer ? LayerCsvHeader().size() : 0);
   auto Line = [](const std::u16string& Scope, const std::string& Path, std::vector<std::u16string> Fields,
                  const std::u16string& Reason) {
     Fields.insert(Fields.begin(), {Scope, FromUtf8(Path)});
     Fields.push_back(Reason);
     std::cout << ToUtf8(CsvLine(Fields));
   };
-  std::vector<std::u16string> Header = CensusCsvHeader();
+  auto Rows = [&](const std::u16string& Scope, const std::string& Path, const TPenCensus& Pens,
+                  const std::vector<std::u16string>& Layer) {
+    for (const TPenCount& R : Pens.Rows()) {
+      std::vector<std::u16string> Fields = Layer;
+      for (std::u16string& F : CensusCsvFields(R)) Fields.push_back(std::move(F));
+      Line(Scope, Path, std::move(Fields), u"");
+    }
+  };
+  std::vector<std::u16string> Header = ByLayer ? LayerCsvHeader() : std::vector<std::u16string>{};
+  for (std::u16string& H : CensusCsvHeader()) Header.push_back(std::move(H));
   Header.insert(Header.begin(), {u"scope", u"file"});
   Header.push_back(u"reason");
   std::cout << ToUtf8(CsvLine(Header));
   for (const FileCensus& F : Files) {
-    if (F.Problem)
-      Line(u"file", F.Path, std::vector<std::u16string>(CensusCsvHeader().size()), FromUtf8(ProblemText(F.Problem)));
-    for (const TPenCount& R : F.Census.Rows()) Line(u"file", F.Path, CensusCsvFields(R), u"");
+    if (F.Problem) Line(u"file", F.Path, std::vector<std::u16string>(Blank), FromUtf8(ProblemText(F.Problem)));
+    if (!ByLayer) Rows(u"file", F.Path, F.Census, {});
+    else
+      for (const auto& [Id, Pens] : F.ByLayer) Rows(u"file", F.Path, Pens, LayerCsvFields(Id, F.Names.at(Id)));
   }
-  for (const TPenCount& R : Total.Rows()) Line(u"total", "", CensusCsvFields(R), u"");
+  if (!ByLayer) Rows(u"total", "", T.Pens, {});
+  else
+    for (const auto& [Id, Pens] : T.Layers) Rows(u"total", "", Pens, LayerCsvFields(Id, {}));
 }
 
-void PrintText(const std::vector<FileCensus>& Files, const TPenCensus& Total, int Failed) {
+void PrintText(const std::vector<FileCensus>& Files, const Totals& T, bool ByLayer) {
   for (const FileCensus& F : Files) {
     if (F.Problem) {
       std::cout << F.Path << ": not read: " << ProblemText(F.Problem) << "\n\n";
       continue;
     }
     std::cout << F.Path << ": " << (F.Jww ? "JWW" : "JWS") << " version " << F.Version << "\n";
-    PrintCensusTable(std::cout, F.Census);
+    if (ByLayer) PrintLayerCensus(std::cout, F.ByLayer, &F.Names);
+    else PrintCensusTable(std::cout, F.Census);
     std::cout << "\n";
   }
   std::cout << "Total over " << Files.size() << " file(s)";
-  if (Failed > 0) std::cout << ", " << Failed << " not read";
+  if (T.Failed > 0) std::cout << ", " << T.Failed << " not read";
   std::cout << ":\n";
-  PrintCensusTable(std::cout, Total);
+  if (ByLayer) PrintLayerCensus(std::cout, T.Layers, nullptr);
+  else PrintCensusTable(std::cout, T.Pens);
 }
 
 int RunPens(const PensOptions& O) {
@@ -90,17 +119,17 @@ int RunPens(const PensOptions& O) {
   if (!DrawingPaths(O.Paths, O.Recursive, Paths)) ExitCode = 1;
   TDrawingLoader Loader;
   std::vector<FileCensus> Files;
-  TPenCensus Total;
-  int Failed = 0;
+  Totals T;
   for (const fs::path& P : Paths) {
-    Files.push_back(CensusOfPath(Loader, P));
-    Total.Add(Files.back().Census);
-    if (Files.back().Problem) ++Failed;
+    Files.push_back(CensusOfPath(Loader, P, O.ByLayer));
+    T.Pens.Add(Files.back().Census);
+    AddLayerCensus(T.Layers, Files.back().ByLayer);
+    if (Files.back().Problem) ++T.Failed;
   }
-  if (O.Json) PrintJson(Files, Total, Failed);
-  else if (O.Csv) PrintCsv(Files, Total);
-  else PrintText(Files, Total, Failed);
-  return Failed > 0 ? 1 : ExitCode;
+  if (O.Json) PrintJson(Files, T, O.ByLayer);
+  else if (O.Csv) PrintCsv(Files, T, O.ByLayer);
+  else PrintText(Files, T, O.ByLayer);
+  return T.Failed > 0 ? 1 : ExitCode;
 }
 
 }  // namespace
@@ -115,5 +144,7 @@ void AddPensCommand(CLI::App& App, int& ExitCode) {
   auto* Json = Cmd->add_flag("--json", O->Json, "Print one JSON document");
   Cmd->add_flag("--csv", O->Csv, "Print comma-separated values (UTF-8)")->excludes(Json);
   Cmd->add_flag("--recursive", O->Recursive, "Also read the files of subfolders");
+  Cmd->add_flag("--by-layer", O->ByLayer,
+                "Count the pens of each layer (group and layer, with the names the drawing gives them)");
   Cmd->callback([O, &ExitCode] { ExitCode = RunPens(*O); });
 }

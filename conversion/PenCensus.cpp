@@ -34,8 +34,9 @@ class TPenWalk {
 
  private:
   void Pen(TPenWhere Where, TPenKind Kind, const TEntJwwAttr& A, bool Present = true) {
-    Visit_({{Where, Kind, 0, PenOf(A)}, Present});
+    Visit_({{Where, Kind, 0, PenOf(A)}, Present, Layer_ ? *Layer_ : LayerOf(A)});
   }
+  static TLayerId LayerOf(const TEntJwwAttr& A) { return {A.nGLayer, A.nLayer}; }
 
   void HeaderPen(TPenKind Kind, std::int32_t Item, std::int32_t Color) {
     Visit_({{TPenWhere::Header, Kind, Item, {Color, 0, 0}}, true});
@@ -53,15 +54,19 @@ class TPenWalk {
   }
 
   void Sunpo(TPenWhere W, const TEntJwwSunpo& X) {
+    const TLayerId Own = LayerOf(X.att);
+    Layer_ = &Own;
     Pen(W, TPenKind::Dimension, X.att);
     Pen(W, TPenKind::DimensionLine, X.Sen.att);
     Pen(W, TPenKind::DimensionText, X.Moji.att);
     for (const TEntJwwLine* L : {&X.Ho1, &X.Ho2}) Pen(W, TPenKind::DimensionExtension, L->att, SxfParts_);
     for (const TEntJwwTen* T : {&X.Te1, &X.Te2, &X.Kt1, &X.Kt2}) Pen(W, TPenKind::DimensionPoint, T->att, SxfParts_);
+    Layer_ = nullptr;
   }
 
   const std::function<void(const TPenSlot&)>& Visit_;
   bool SxfParts_;
+  const TLayerId* Layer_ = nullptr;  // the dimension's, while its parts are walked
 };
 
 }  // namespace
@@ -144,7 +149,37 @@ TPenCensus CensusOf(const TJwsData& Doc) {
   return C;
 }
 
-TFileCensus CensusOfFile(TDrawingLoader& Loader, std::u16string_view Path) {
+namespace {
+
+template <class Doc>
+TLayerCensus LayerCensusOf(const Doc& D) {
+  TLayerCensus C;
+  ForEachPen(D, [&C](const TPenSlot& S) {
+    if (S.Present) C[S.Layer].Add(S.Key);
+  });
+  return C;
+}
+
+TLayerNames NamesIn(const TJwwData& Doc, TLayerId Id) { return LayerNamesOf(Doc, Id); }
+TLayerNames NamesIn(const TJwsData&, TLayerId) { return {}; }
+
+}  // namespace
+
+TLayerCensus CensusByLayer(const TJwwData& Doc) { return LayerCensusOf(Doc); }
+TLayerCensus CensusByLayer(const TJwsData& Doc) { return LayerCensusOf(Doc); }
+
+void AddLayerCensus(TLayerCensus& Total, const TLayerCensus& More) {
+  for (const auto& [Layer, Census] : More) Total[Layer].Add(Census);
+}
+
+TLayerNames LayerNamesOf(const TJwwData& Doc, TLayerId Id) {
+  if (Id.Group < 0 || Id.Group > 15 || Id.Layer < 0 || Id.Layer > 15) return {};
+  const auto G = static_cast<std::size_t>(Id.Group), L = G * 16 + static_cast<std::size_t>(Id.Layer);
+  return {G < Doc.EntLgrp.size() ? Doc.EntLgrp[G].aStrGLayName : u"",
+          L < Doc.EntLay.size() ? Doc.EntLay[L].aStrLayName : u""};
+}
+
+TFileCensus CensusOfFile(TDrawingLoader& Loader, std::u16string_view Path, bool ByLayer) {
   TFileCensus F;
   F.Problem = Loader.Load(Path);
   if (F.Problem) return F;
@@ -152,6 +187,9 @@ TFileCensus CensusOfFile(TDrawingLoader& Loader, std::u16string_view Path) {
   Loader.Visit([&](const auto& Doc) {
     F.Version = Doc.Enthd.jwVer;
     F.Census = CensusOf(Doc);
+    if (!ByLayer) return;
+    F.ByLayer = CensusByLayer(Doc);
+    for (const auto& [Layer, Census] : F.ByLayer) F.Names[Layer] = NamesIn(Doc, Layer);
   });
   return F;
 }

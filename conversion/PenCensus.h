@@ -11,6 +11,8 @@
 #include <compare>
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -89,12 +91,22 @@ class TPenCensus {
   std::unordered_map<TPenKey, std::int64_t, TPenKeyHash> Counts_;
 };
 
+// The layer of a record as stored: group and layer number, each 0 .. 15 in
+// a sound file; -1, -1 for the header pens.
+struct TLayerId {
+  std::int32_t Group = -1, Layer = -1;
+  auto operator<=>(const TLayerId&) const = default;
+};
+
 // One pen of a document as the walk meets it. Present is false for the SXF
 // parts of a dimension in a document below version 4.20: the load fills them
 // from the dimension's attribute, but the file holds them only from 4.20 on.
+// Layer is the record's own, for a dimension's parts the dimension's, as the
+// conversion's layer rules take them.
 struct TPenSlot {
   TPenKey Key;
   bool Present = true;
+  TLayerId Layer;
 };
 
 // Visits every pen of a document in one fixed order: the entity list (lines,
@@ -108,14 +120,31 @@ void ForEachPen(const TJwsData& Doc, const std::function<void(const TPenSlot&)>&
 TPenCensus CensusOf(const TJwwData& Doc);
 TPenCensus CensusOf(const TJwsData& Doc);
 
+// The census of each layer that holds a pen.
+using TLayerCensus = std::map<TLayerId, TPenCensus>;
+TLayerCensus CensusByLayer(const TJwwData& Doc);
+TLayerCensus CensusByLayer(const TJwsData& Doc);
+void AddLayerCensus(TLayerCensus& Total, const TLayerCensus& More);
+
+// The names a drawing gives a layer and its group; empty for a figure, the
+// header pens and numbers outside the tables.
+struct TLayerNames {
+  std::u16string Group, Layer;
+};
+TLayerNames LayerNamesOf(const TJwwData& Doc, TLayerId Id);
+
 // The pens of one file, or why it was not read.
 struct TFileCensus {
   TProblem Problem;
   bool Jww = false;
   std::int32_t Version = 0;
   TPenCensus Census;
+  // With the census by layer: each layer's pens and names.
+  TLayerCensus ByLayer;
+  std::map<TLayerId, TLayerNames> Names;
 };
 
-// Loads Path with the loader and counts its pens. The loader still holds the
-// file afterwards, for the caller to look at, until it is cleared.
-TFileCensus CensusOfFile(TDrawingLoader& Loader, std::u16string_view Path);
+// Loads Path with the loader and counts its pens (also by layer when asked).
+// The loader still holds the file afterwards, for the caller to look at,
+// until it is cleared.
+TFileCensus CensusOfFile(TDrawingLoader& Loader, std::u16string_view Path, bool ByLayer = false);

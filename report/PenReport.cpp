@@ -252,3 +252,56 @@ void PrintTransitionsTable(std::ostream& Out, const TTransitionTally& T) {
   }
   Table.Print(Out, "  ");
 }
+
+std::string LayerText(TLayerId Id) {
+  if (Id.Group < 0) return "header";
+  const auto Digit = [](std::int32_t N) {
+    return N >= 0 && N < 16 ? std::string(1, "0123456789ABCDEF"[N]) : "(" + std::to_string(N) + ")";
+  };
+  return Digit(Id.Group) + "-" + Digit(Id.Layer);
+}
+
+namespace {
+
+TLayerNames NamesFrom(const std::map<TLayerId, TLayerNames>* Names, TLayerId Id) {
+  if (!Names) return {};
+  const auto It = Names->find(Id);
+  return It == Names->end() ? TLayerNames{} : It->second;
+}
+
+}  // namespace
+
+nlohmann::ordered_json LayerCensusJson(const TLayerCensus& C, const std::map<TLayerId, TLayerNames>* Names) {
+  nlohmann::ordered_json A = nlohmann::ordered_json::array();
+  for (const auto& [Id, Census] : C) {
+    nlohmann::ordered_json L;
+    L["layer"] = LayerText(Id);
+    L["group"] = Id.Group;
+    L["number"] = Id.Layer;
+    if (Names) {
+      const TLayerNames N = NamesFrom(Names, Id);
+      L["group_name"] = ToUtf8(N.Group);
+      L["layer_name"] = ToUtf8(N.Layer);
+    }
+    L["pens"] = CensusJson(Census);
+    A.push_back(std::move(L));
+  }
+  return A;
+}
+
+std::vector<std::u16string> LayerCsvHeader() { return {u"layer", u"group_name", u"layer_name"}; }
+
+std::vector<std::u16string> LayerCsvFields(TLayerId Id, const TLayerNames& Names) {
+  return {FromUtf8(LayerText(Id)), Names.Group, Names.Layer};
+}
+
+void PrintLayerCensus(std::ostream& Out, const TLayerCensus& C, const std::map<TLayerId, TLayerNames>* Names) {
+  for (const auto& [Id, Census] : C) {
+    const TLayerNames N = NamesFrom(Names, Id);
+    Out << "  layer " << LayerText(Id);
+    if (!N.Layer.empty()) Out << " " << ToUtf8(N.Layer);
+    if (!N.Group.empty()) Out << " (group " << ToUtf8(N.Group) << ")";
+    Out << ":\n";
+    PrintCensusTable(Out, Census);
+  }
+}

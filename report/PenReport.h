@@ -51,6 +51,18 @@ nlohmann::ordered_json CensusJson(const TPenCensus& C);
 // The transitions, each {where, kind, [item], added, before, after, count}.
 nlohmann::ordered_json TransitionsJson(const TTransitionTally& T);
 
+// A layer as the drafting program numbers it, group and layer in hex:
+// "0-8", "F-F"; "header" for the header pens.
+std::string LayerText(TLayerId Id);
+// The census by layer: [{layer ("0-8"), group, number, group_name,
+// layer_name, pens}], the names where Names gives them.
+nlohmann::ordered_json LayerCensusJson(const TLayerCensus& C, const std::map<TLayerId, TLayerNames>* Names);
+// A layer as CSV fields: layer, group_name, layer_name.
+std::vector<std::u16string> LayerCsvFields(TLayerId Id, const TLayerNames& Names);
+std::vector<std::u16string> LayerCsvHeader();
+// Each layer's heading ("layer 0-8 寸法 (group 0 図面)") and its table.
+void PrintLayerCensus(std::ostream& Out, const TLayerCensus& C, const std::map<TLayerId, TLayerNames>* Names);
+
 // A census row as CSV fields: where, kind, item, color, color_name, ltype,
 // ltype_name, width, width_name, count (empty where a header pen has none).
 std::vector<std::u16string> CensusCsvFields(const TPenCount& Row);

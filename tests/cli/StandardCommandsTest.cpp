@@ -120,4 +120,41 @@ TEST_F(StandardCommands, UnusableSettingsAndUnreadableFilesHaveTheirOwnExit) {
   EXPECT_FALSE(fs::exists(Scratch_ / "out.set"));
 }
 
+// pens --by-layer: the counts of each layer with its names, in each form.
+TEST_F(StandardCommands, PensByLayerNamesEachLayer) {
+  TJwwData D;
+  convfixtures::InitJww(D, 700);
+  D.EntLay[0 * 16 + 8].aStrLayName = u"寸法";
+  for (const int Layer : {8, 8, 3}) {
+    TEntJwwAttr A = convfixtures::Pen(2, 1);
+    A.nLayer = static_cast<std::uint16_t>(Layer);
+    convfixtures::AddRecord(D.EntNo, D.EntLine, kLine, A).end_x = 5;
+  }
+  const fs::path File = Scratch_ / "layers.jww";
+  ASSERT_TRUE(D.FileOut(U16(File), 700));
+
+  auto R = RunCli({"pens", "--by-layer", "--json", File.string()}, Scratch_);
+  ASSERT_EQ(R.Exit, 0) << R.Err;
+  const Json J = Json::parse(R.Out);
+  const Json& Layers = J["files"][0]["layers"];
+  const auto Layer = [&](const std::string& Id) {
+    for (const Json& L : Layers)
+      if (L["layer"] == Id) return L;
+    return Json();
+  };
+  EXPECT_EQ(Layer("0-8")["layer_name"], "寸法");
+  EXPECT_EQ(Layer("0-8")["pens"][0]["count"], 2);
+  EXPECT_EQ(Layer("0-3")["pens"][0]["count"], 1);
+  EXPECT_FALSE(Layer("header").is_null());
+  EXPECT_EQ(J["total"]["layers"].size(), Layers.size());
+
+  R = RunCli({"pens", "--by-layer", "--csv", File.string()}, Scratch_);
+  ASSERT_EQ(R.Exit, 0) << R.Err;
+  EXPECT_EQ(R.Out.rfind("scope,file,layer,group_name,layer_name,where,kind,", 0), 0u) << R.Out;
+  EXPECT_NE(R.Out.find(",0-8,,寸法,drawing,line,,2,"), std::string::npos) << R.Out;
+
+  R = RunCli({"pens", "--by-layer", File.string()}, Scratch_);
+  EXPECT_NE(R.Out.find("layer 0-8 寸法:"), std::string::npos) << R.Out;
+}
+
 }  // namespace

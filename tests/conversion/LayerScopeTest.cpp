@@ -9,6 +9,7 @@
 
 #include "conversion/Conversion.h"
 #include "conversion/LayerScope.h"
+#include "conversion/PenCensus.h"
 #include "conversion/SettingsFile.h"
 #include "support/Func_2.h"
 #include "tests/conversion/ConversionFixtures.h"
@@ -168,6 +169,35 @@ TEST(LayerScope, SettingsFilesKeepTheScopesAndOldFilesStayAsTheyWere) {
   ASSERT_TRUE(Fault);
   EXPECT_NE(Fault->Text().find("combination row 2, layers"), std::string::npos) << Fault->Text();
   EXPECT_TRUE(ApplySettingsText(u"[Layers]\r\nRow11=0-1\r\n", Read));
+}
+
+}  // namespace
+
+namespace {
+
+// The census by layer: each record on its own layer, a block member on its
+// own rather than its insert's, a dimension's parts on the dimension's, the
+// header pens apart; the names as the drawing gives them.
+TEST(LayerScope, TheCensusCountsEachLayerApart) {
+  TJwwData D;
+  LayeredDrawing(D);
+  TEntJwwAttr A = Pen(4, 1);
+  A.nGLayer = 2, A.nLayer = 3;
+  TEntJwwSunpo Dim = convfixtures::MakeSunpo(A);
+  Dim.Sen.att.nGLayer = Dim.Sen.att.nLayer = 5;  // a part's own layer does not count
+  AddRecord(D.EntNo, D.EntSunpo, kSunpo, A) = Dim;
+  const TLayerCensus C = CensusByLayer(D);
+  const auto Lines = [&](TLayerId Id, TPenWhere Where) {
+    return C.contains(Id) ? C.at(Id).Count({Where, TPenKind::Line, 0, {1, 1, 0}}) : 0;
+  };
+  EXPECT_EQ(Lines({0, 8}, TPenWhere::Drawing), 1);
+  EXPECT_EQ(Lines({0, 8}, TPenWhere::KeptBlock), 1);
+  EXPECT_EQ(C.at({1, 1}).Count({TPenWhere::Drawing, TPenKind::BlockInsert, 0, {1, 1, 0}}), 1);
+  EXPECT_EQ(C.at({2, 3}).Count({TPenWhere::Drawing, TPenKind::DimensionLine, 0, {4, 1, 0}}), 1);
+  EXPECT_FALSE(C.contains({5, 5}));
+  EXPECT_TRUE(C.contains({-1, -1})) << "the header pens";
+  EXPECT_EQ(LayerNamesOf(D, {2, 4}).Layer, u"寸法線");
+  EXPECT_EQ(LayerNamesOf(D, {16, 0}).Layer, u"") << "a number no table holds";
 }
 
 }  // namespace
