@@ -57,7 +57,7 @@ struct TCombRow {
   // Derived by DeriveCombSources at the start of every run, never stored.
   std::int32_t SrcColor = 0;
   std::int32_t SrcLtype = 0;
-  TLayerScope Layers;  // the layers whose records the row changes
+  TLayerScope Layers{};  // the layers whose records the row changes
   bool operator==(const TCombRow&) const = default;
 };
 

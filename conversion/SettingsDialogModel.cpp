@@ -138,8 +138,7 @@ void TSettingsDialogModel::FillFrom(const TConvSettings& S) {
     M.Layers = LayerScopeText(R.Layers);
   }
   IndividualLayers = LayerScopeText(S.IndividualLayers);
-  PenTable = S.PenTable;
-  ShowPenTable();
+  SetPenTable(S.PenTable);
 }
 
 namespace {
@@ -160,7 +159,8 @@ bool IsPenCell(TTableKey K) {
 
 }  // namespace
 
-void TSettingsDialogModel::ShowPenTable() {
+void TSettingsDialogModel::SetPenTable(TPenTable Table) {
+  PenTable = std::move(Table);
   for (std::int32_t Pen = 1; Pen <= 9; ++Pen)
     for (std::size_t F = 0; F < kPenPageFields.size(); ++F)
       PenCells[static_cast<std::size_t>(Pen)][F] = CellText(PenTable, {kPenPageFields[F], Pen});
@@ -170,14 +170,8 @@ void TSettingsDialogModel::ShowPenTable() {
 bool TSettingsDialogModel::TakePenTableFrom(std::u16string_view FileName) {
   std::optional<TPenTable> Table = PenTableOfFile(FileName);
   if (!Table) return false;
-  PenTable = std::move(*Table);
-  ShowPenTable();
+  SetPenTable(std::move(*Table));
   return true;
-}
-
-void TSettingsDialogModel::ClearPenTable() {
-  PenTable.ClearAll();
-  ShowPenTable();
 }
 
 std::size_t TSettingsDialogModel::OtherTableEntries() const {

@@ -63,7 +63,7 @@ struct TCombRowModel {
   std::int32_t LtypeIndex = 0;  // item index of the line-type list, 0 .. 48
   // Edit1, Edit2, Edit3: destination colour, line type and width.
   std::array<std::u16string, 3> Edits{u"0", u"0", u"-1"};
-  std::u16string Layers;  // the row's layers in the text form of LayerScope.h; empty for all
+  std::u16string Layers{};  // the row's layers in the text form of LayerScope.h; empty for all
   bool operator==(const TCombRowModel&) const = default;
 };
 
@@ -179,7 +179,9 @@ class TSettingsDialogModel {
   // that can be read.
   bool TakePenTableFrom(std::u16string_view FileName);
   // すべて図面のまま: no entry of the pen table set.
-  void ClearPenTable();
+  void ClearPenTable() { SetPenTable({}); }
+  // The pen table and its cells.
+  void SetPenTable(TPenTable Table);
   // The pen table entries besides those of the cells.
   std::size_t OtherTableEntries() const;
 
@@ -198,5 +200,4 @@ class TSettingsDialogModel {
   std::span<std::u16string> CellsOf(TRangeColumn Column);
   std::vector<TInputFault> LayerFaults() const;
   std::vector<TInputFault> PenTableFaults() const;
-  void ShowPenTable();
 };

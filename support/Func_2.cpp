@@ -278,11 +278,19 @@ std::u16string RealToText(double X) {
   const auto [End, Err] = std::to_chars(Buffer, Buffer + sizeof Buffer, X);
   const std::string A(Buffer, Err == std::errc() ? End : Buffer);
 #else
-  std::ostringstream Out;
-  Out.imbue(std::locale::classic());
-  Out.precision(17);
-  Out << X;
-  const std::string A = Out.str();
+  // The fewest digits that read back as the same double, as to_chars gives.
+  std::string A;
+  for (int Digits = 15; Digits <= 17; ++Digits) {
+    std::ostringstream Out;
+    Out.imbue(std::locale::classic());
+    Out.precision(Digits);
+    Out << X;
+    A = Out.str();
+    std::istringstream In(A);
+    In.imbue(std::locale::classic());
+    double Back = 0;
+    if (In >> Back && Back == X) break;
+  }
 #endif
   return std::u16string(A.begin(), A.end());
 }

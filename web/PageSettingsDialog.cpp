@@ -96,7 +96,7 @@ TSettingsDialogModel ModelOf(const std::string& State) {
       R.Layers = TextOf(Rows[N], "layers");
     }
   M.IndividualLayers = TextOf(J, "layers");
-  M.PenTable = ReadTable(J.value("penTable", Json()));
+  M.SetPenTable(ReadTable(J.value("penTable", Json())));
   return M;
 }
 

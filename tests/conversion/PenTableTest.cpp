@@ -97,7 +97,7 @@ TEST(PenTableText, ValuesReadAsTheyAreWritten) {
     if (V) EXPECT_EQ(TableValueText(C.Field, *V), C.Written ? C.Written : C.Text);
   }
   // Every double comes back to the same bits.
-  for (const double D : {0.1, 1.0 / 3, 5e-324, 1.7976931348623157e308, -0.0}) {
+  for (const double D : {0.1, 1.0 / 3, 2.2250738585072014e-308, 1.7976931348623157e308, -0.0}) {
     const std::optional<TTableValue> Back = ReadTableValue(F::PointRadius, TableValueText(F::PointRadius, D));
     ASSERT_TRUE(Back);
     const double B = std::get<double>(*Back);

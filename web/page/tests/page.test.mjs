@@ -265,6 +265,8 @@ test("the settings dialog checks and keeps what is typed as the window does", as
 test("the settings dialog keeps a standard's pen table and layers", async () => {
   const standard = join(work, "standard.set");
   writeFileSync(standard, "\ufeff[JWW]\r\nC1=2\r\n[PenTable]\r\nPrtWidth3=25\r\n[Layers]\r\nRow2=0-8\r\n");
+  // A message left open by what came before (the note of a raised version).
+  await page.evaluate(() => document.querySelectorAll("dialog[open]").forEach((d) => d.close()));
   await page.click("#settings");
   await page.waitForSelector("dialog.settings-dialog");
   const input = await page.$("dialog.settings-dialog input[type=file]");
