@@ -19,8 +19,12 @@ std::vector<TSxfRename> RenamesOf(const TJwsData&, std::int32_t) { return {}; }
 // writer makes of any table (names of blank entries, clamped widths) is no
 // change of the settings': the header alone saved into memory and read back.
 using TTableBefore = std::vector<std::pair<TTableKey, std::optional<TTableValue>>>;
-TTableBefore TableBeforeOf(const TJwwData& Doc, const TConvSettings& S, std::int32_t Ver) {
-  if (S.PenTable.Empty()) return {};
+
+// The entries the table sets of the drawing's header as a save in version
+// Ver writes them, with the table written in first when With is given: the
+// header alone saved into memory and read back. The drawing's own values
+// when that fails.
+TTableBefore TableAsWritten(const TJwwData& Doc, const TPenTable& Table, std::int32_t Ver, const TPenTable* With) {
   TJwwData Header;
   Header.DataInit();
   Header.Enthd = Doc.Enthd;
@@ -29,15 +33,21 @@ TTableBefore TableBeforeOf(const TJwwData& Doc, const TConvSettings& S, std::int
   Header.EntLtp1 = Doc.EntLtp1, Header.EntLtp2 = Doc.EntLtp2, Header.EntLtp3 = Doc.EntLtp3;
   Header.EntColS = Doc.EntColS, Header.EntLtpS = Doc.EntLtpS, Header.EntMoj = Doc.EntMoj;
   Header.MojiEncode = Doc.MojiEncode;
+  if (With) ApplyPenTable(Header, *With);
   ChooseOutputForm(Header);
   MemorySink Sink;
   ByteWriter W(Sink);
   TJwwData Back;
   if (Header.SaveTo(W, Ver) && W.Flush()) {
     ByteReader R(Sink.bytes);
-    if (Back.LoadFrom(R)) return TableSnapshot(Back, S.PenTable);
+    if (Back.LoadFrom(R)) return TableSnapshot(Back, Table);
   }
-  return TableSnapshot(Doc, S.PenTable);
+  return TableSnapshot(With ? Header : Doc, Table);
+}
+
+TTableBefore TableBeforeOf(const TJwwData& Doc, const TConvSettings& S, std::int32_t Ver) {
+  if (S.PenTable.Empty()) return {};
+  return TableAsWritten(Doc, S.PenTable, Ver, nullptr);
 }
 TTableBefore TableBeforeOf(const TJwsData&, const TConvSettings&, std::int32_t) { return {}; }
 std::vector<TTableChange> TableChangesOf(const TTableBefore& Before, const TJwwData& After) {
@@ -115,3 +125,15 @@ std::int64_t TTransitionTally::Records() const {
 
 TProblem DryRunOf(TJwwData& Loaded, const TConvSettings& S, TDryRun& Out) { return DryRunDoc(Loaded, S, Out); }
 TProblem DryRunOf(TJwsData& Loaded, const TConvSettings& S, TDryRun& Out) { return DryRunDoc(Loaded, S, Out); }
+
+std::vector<TTableChange> PenTableChanges(const TJwwData& Doc, const TConvSettings& S) {
+  if (S.PenTable.Empty()) return {};
+  const std::int32_t Ver = RaisedVersion(Doc.Enthd.jwVer, S.VerRaise);
+  const TTableBefore Before = TableAsWritten(Doc, S.PenTable, Ver, nullptr);
+  const TTableBefore After = TableAsWritten(Doc, S.PenTable, Ver, &S.PenTable);
+  std::vector<TTableChange> Changes;
+  for (std::size_t I = 0; I < Before.size() && I < After.size(); ++I)
+    if (Before[I].second && After[I].second && *Before[I].second != *After[I].second)
+      Changes.push_back({Before[I].first, *Before[I].second, *After[I].second});
+  return Changes;
+}

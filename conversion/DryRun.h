@@ -74,3 +74,8 @@ struct TDryRun {
 // when the save into memory failed or what it wrote did not read back.
 TProblem DryRunOf(TJwwData& Loaded, const TConvSettings& S, TDryRun& Out);
 TProblem DryRunOf(TJwsData& Loaded, const TConvSettings& S, TDryRun& Out);
+
+// The pen-table entries of a loaded drawing that a conversion with the
+// settings would change, as the dry run lists them, found from the header
+// alone (without converting the drawing): for the census.
+std::vector<TTableChange> PenTableChanges(const TJwwData& Doc, const TConvSettings& S);

@@ -1,5 +1,7 @@
 #include "conversion/PenCensus.h"
 
+#include "conversion/DryRun.h"
+
 #include <algorithm>
 
 #include "conversion/Conversion.h"
@@ -163,6 +165,15 @@ TLayerCensus LayerCensusOf(const Doc& D) {
 TLayerNames NamesIn(const TJwwData& Doc, TLayerId Id) { return LayerNamesOf(Doc, Id); }
 TLayerNames NamesIn(const TJwsData&, TLayerId) { return {}; }
 
+// A figure has no pen table: it differs from no standard.
+void AddPenTable(TFileCensus& F, const TJwwData& Doc, const TConvSettings* Standard) {
+  F.Pens = DrawingPens(Doc);
+  if (Standard) F.TableDifferences = PenTableChanges(Doc, *Standard).size();
+}
+void AddPenTable(TFileCensus& F, const TJwsData&, const TConvSettings* Standard) {
+  if (Standard) F.TableDifferences = 0;
+}
+
 }  // namespace
 
 TLayerCensus CensusByLayer(const TJwwData& Doc) { return LayerCensusOf(Doc); }
@@ -179,7 +190,7 @@ TLayerNames LayerNamesOf(const TJwwData& Doc, TLayerId Id) {
           L < Doc.EntLay.size() ? Doc.EntLay[L].aStrLayName : u""};
 }
 
-TFileCensus CensusOfFile(TDrawingLoader& Loader, std::u16string_view Path, bool ByLayer) {
+TFileCensus CensusOfFile(TDrawingLoader& Loader, std::u16string_view Path, const TCensusOptions& Options) {
   TFileCensus F;
   F.Problem = Loader.Load(Path);
   if (F.Problem) return F;
@@ -187,7 +198,8 @@ TFileCensus CensusOfFile(TDrawingLoader& Loader, std::u16string_view Path, bool 
   Loader.Visit([&](const auto& Doc) {
     F.Version = Doc.Enthd.jwVer;
     F.Census = CensusOf(Doc);
-    if (!ByLayer) return;
+    AddPenTable(F, Doc, Options.Standard);
+    if (!Options.ByLayer) return;
     F.ByLayer = CensusByLayer(Doc);
     for (const auto& [Layer, Census] : F.ByLayer) F.Names[Layer] = NamesIn(Doc, Layer);
   });

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -19,6 +20,7 @@
 
 #include "conversion/FileProblem.h"
 #include "conversion/PenMaps.h"
+#include "conversion/PenTable.h"
 
 class TDrawingLoader;
 class TJwwData;
@@ -142,9 +144,17 @@ struct TFileCensus {
   // With the census by layer: each layer's pens and names.
   TLayerCensus ByLayer;
   std::map<TLayerId, TLayerNames> Names;
+  // A drawing's pens (DrawingPens), and with a standard the pen-table
+  // entries a conversion with it would change (none for a figure).
+  TPenTable Pens;
+  std::optional<std::size_t> TableDifferences;
 };
 
-// Loads Path with the loader and counts its pens (also by layer when asked).
-// The loader still holds the file afterwards, for the caller to look at,
-// until it is cleared.
-TFileCensus CensusOfFile(TDrawingLoader& Loader, std::u16string_view Path, bool ByLayer = false);
+struct TCensusOptions {
+  bool ByLayer = false;
+  const TConvSettings* Standard = nullptr;  // settings whose pen table the files are compared with
+};
+
+// Loads Path with the loader and counts its pens. The loader still holds
+// the file afterwards, for the caller to look at, until it is cleared.
+TFileCensus CensusOfFile(TDrawingLoader& Loader, std::u16string_view Path, const TCensusOptions& Options = {});

@@ -372,6 +372,31 @@ std::optional<TTableValue> DrawingTableValue(const TJwwData& Doc, TTableKey Key)
   return ValueAt(FieldOf(const_cast<TJwwData&>(Doc), Key));
 }
 
+TPenTable DrawingPens(const TJwwData& Doc) {
+  TPenTable Table;
+  if (!Doc.HeaderTablesSized()) return Table;
+  Table.Set({F::WidthUnit, 0}, Doc.Enthd.nMaxDrawWid);
+  for (std::int32_t Pen = 1; Pen <= 9; ++Pen)
+    for (const F Field : kPenFields)
+      if (std::optional<TTableValue> V = DrawingTableValue(Doc, {Field, Pen})) Table.Set({Field, Pen}, std::move(*V));
+  return Table;
+}
+
+std::string PrinterWidthList(const TPenTable& Pens) {
+  std::string Text;
+  for (std::int32_t Pen = 1; Pen <= 9; ++Pen) {
+    const TTableValue* V = Pens.Find({F::PrtWidth, Pen});
+    Text += (Pen > 1 ? "," : "") + (V ? std::to_string(std::get<std::int32_t>(*V)) : std::string("-"));
+  }
+  return Text;
+}
+
+// The header's width mode says 1/100 mm below -100.
+bool WidthsInHundredths(const TPenTable& Pens) {
+  const TTableValue* Unit = Pens.Find({F::WidthUnit, 0});
+  return Unit && std::get<std::int32_t>(*Unit) < -100;
+}
+
 TPenTable DrawingPenTable(const TJwwData& Doc) {
   TPenTable Table;
   if (!Doc.HeaderTablesSized()) return Table;

@@ -96,9 +96,21 @@ class TPenTable {
 // The drawing's value of an entry; nothing when the drawing has no such
 // table (a document never loaded).
 std::optional<TTableValue> DrawingTableValue(const TJwwData& Doc, TTableKey Key);
+// The five fields of each of pens 1 .. 9: what the drafting program's
+// basic settings show per pen, and the census per file.
+inline constexpr std::array<TTableField, 5> kPenFields = {TTableField::PenColor, TTableField::PenWidth,
+                                                          TTableField::PrtColor, TTableField::PrtWidth,
+                                                          TTableField::PointRadius};
+// The width unit and kPenFields of pens 1 .. 9 as the drawing holds them.
+TPenTable DrawingPens(const TJwwData& Doc);
+
 // Every entry of the drawing's pen table; the SXF entries only from 4.20 on,
 // where the file holds them.
 TPenTable DrawingPenTable(const TJwwData& Doc);
+// "1,2,3,4,5,6,7,8,1": the printer widths of pens 1 .. 9, the summary a
+// census shows, and whether they are in 1/100 mm (else in printer dots).
+std::string PrinterWidthList(const TPenTable& Pens);
+bool WidthsInHundredths(const TPenTable& Pens);
 // The whole pen table of a model drawing (a JWW file), read from its header
 // alone; nothing when the file is no JWW drawing that can be read.
 std::optional<TPenTable> PenTableOfFile(std::u16string_view FileName);

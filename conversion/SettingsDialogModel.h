@@ -52,9 +52,7 @@ inline constexpr int kCombinationPage = 1;
 inline constexpr int kPenTablePage = 2;
 
 // The columns of the pen table page, for pens 1 .. 9.
-inline constexpr std::array<TTableField, 5> kPenPageFields = {TTableField::PenColor, TTableField::PenWidth,
-                                                              TTableField::PrtColor, TTableField::PrtWidth,
-                                                              TTableField::PointRadius};
+inline constexpr auto kPenPageFields = kPenFields;
 
 // One combination row as its frame shows it.
 struct TCombRowModel {

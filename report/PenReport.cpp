@@ -305,3 +305,10 @@ void PrintLayerCensus(std::ostream& Out, const TLayerCensus& C, const std::map<T
     PrintCensusTable(Out, Census);
   }
 }
+
+nlohmann::ordered_json PenTableJson(const TPenTable& Pens) {
+  nlohmann::ordered_json J = nlohmann::ordered_json::object();
+  for (const auto& [Key, Value] : Pens.Entries())
+    J[ToUtf8(TableKeyText(Key))] = ToUtf8(TableValueText(Key.Field, Value));
+  return J;
+}

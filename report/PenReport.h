@@ -51,6 +51,10 @@ nlohmann::ordered_json CensusJson(const TPenCensus& C);
 // The transitions, each {where, kind, [item], added, before, after, count}.
 nlohmann::ordered_json TransitionsJson(const TTransitionTally& T);
 
+// The pens of a drawing's pen table: {"WidthUnit": "-101", "PenColor1":
+// "#000000", ...} in the settings file's text form.
+nlohmann::ordered_json PenTableJson(const TPenTable& Pens);
+
 // A layer as the drafting program numbers it, group and layer in hex:
 // "0-8", "F-F"; "header" for the header pens.
 std::string LayerText(TLayerId Id);

@@ -1,6 +1,7 @@
 #include "ui/PenCensusWindow.h"
 
 #include <QLabel>
+#include <algorithm>
 
 #include "documents/JwsUnit.h"
 #include "documents/JwwUnit.h"
@@ -14,12 +15,25 @@ const QString kWhereNote = QStringLiteral(
 
 QString FileStatus(const TPenCensusWindow::TFile& F) {
   if (F.Problem) return Q(ProblemCaption(F.Problem));
-  return (F.Jww ? QStringLiteral("JWW ") : QStringLiteral("JWS ")) + VersionText(F.Version);
+  QString S = (F.Jww ? QStringLiteral("JWW ") : QStringLiteral("JWS ")) + VersionText(F.Version);
+  // Only a drawing has a pen table to compare with the settings'.
+  if (F.Jww && F.TableDifferences)
+    S += *F.TableDifferences == 0 ? QStringLiteral("　基本設定は基準どおり")
+                                  : QStringLiteral("　基本設定の %1 項目が基準と異なる").arg(*F.TableDifferences);
+  return S;
+}
+
+// The drawing's printer widths of pens 1 .. 9, with their unit.
+QString PenTableNote(const TPenCensusWindow::TFile& F) {
+  if (!F.Jww || F.Problem) return {};
+  return QStringLiteral("\nプリンタ出力線幅（線色1～9）：%1（%2）")
+      .arg(QString::fromStdString(PrinterWidthList(F.Pens)),
+           WidthsInHundredths(F.Pens) ? QStringLiteral("1/100mm") : QStringLiteral("ドット"));
 }
 
 // Counts one file, on the worker.
-TPenCensusWindow::TFile CountFile(TDrawingLoader& Loader, const std::u16string& Path) {
-  TPenCensusWindow::TFile F{CensusOfFile(Loader, Path), Q(FileNameOnly(Path)), {}};
+TPenCensusWindow::TFile CountFile(TDrawingLoader& Loader, const std::u16string& Path, const TCensusOptions& Options) {
+  TPenCensusWindow::TFile F{CensusOfFile(Loader, Path, Options), Q(FileNameOnly(Path)), {}};
   if (!F.Problem) Loader.Visit([&](const auto& Doc) { F.Palette = PaletteOf(Doc, ColorsOf(F.Census)); });
   Loader.Clear();
   return F;
@@ -30,7 +44,7 @@ TPenCensusWindow::TFile CountFile(TDrawingLoader& Loader, const std::u16string& 
 TPenCensusWindow::TPenCensusWindow(QWidget* Parent)
     : TFileTableWindow(QStringLiteral("使用ペン一覧"), QStringLiteral("形式・状態"), Parent) {}
 
-void TPenCensusWindow::Start(std::vector<std::u16string> Paths) {
+void TPenCensusWindow::Start(std::vector<std::u16string> Paths, const TConvSettings& Settings) {
   Files_.clear();
   Total_ = {};
   TotalPalette_ = {};
@@ -38,13 +52,15 @@ void TPenCensusWindow::Start(std::vector<std::u16string> Paths) {
   Summary->setText(QStringLiteral("選択した %1 個のファイルの線色・線種・線幅を数えています。").arg(Wanted_));
   // The work never touches the window; what it posts runs on the window's
   // thread while the window and its job exist.
-  StartWork([this, Paths = std::move(Paths)](TFileJob& Job) {
+  // Drawings are compared with the settings' pen table when they set one.
+  StartWork([this, Paths = std::move(Paths), Settings](TFileJob& Job) {
+    const TCensusOptions Options{false, Settings.PenTable.Empty() ? nullptr : &Settings};
     TDrawingLoader Loader;
     const int Total = static_cast<int>(Paths.size());
     int Done = 0;
     for (const std::u16string& Path : Paths) {
       if (Job.StopRequested()) break;
-      auto F = std::make_shared<TFile>(CountFile(Loader, Path));
+      auto F = std::make_shared<TFile>(CountFile(Loader, Path, Options));
       ++Done;
       Job.Post([this, F, Done, Total] {
         Add(*F);
@@ -67,6 +83,10 @@ QString TPenCensusWindow::TotalSummary() const {
   for (const TFile& F : Files_) Failed += F.Problem ? 1 : 0;
   QString S = QStringLiteral("%1 個のファイルの合計").arg(Files_.size());
   if (Failed > 0) S += QStringLiteral("（読めないファイル %1 個を除く）").arg(Failed);
+  const auto Differ =
+      std::count_if(Files_.begin(), Files_.end(), [](const TFile& F) { return F.TableDifferences.value_or(0) > 0; });
+  if (std::any_of(Files_.begin(), Files_.end(), [](const TFile& F) { return F.TableDifferences.has_value(); }))
+    S += QStringLiteral("\n線色・線種の基本設定が基準と異なる図面：%1 個").arg(Differ);
   return S + kWhereNote;
 }
 
@@ -76,7 +96,7 @@ void TPenCensusWindow::ShowEntry(int Entry) {
     return;
   }
   const TFile& F = Files_[static_cast<std::size_t>(Entry - 1)];
-  ShowTable(F.Name + QStringLiteral("：") + FileStatus(F) + kWhereNote, CensusHeader(),
+  ShowTable(F.Name + QStringLiteral("：") + FileStatus(F) + PenTableNote(F) + kWhereNote, CensusHeader(),
             CensusRows(F.Census, F.Palette));
 }
 

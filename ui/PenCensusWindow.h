@@ -20,7 +20,8 @@ class TPenCensusWindow final : public TFileTableWindow {
 
   // Counts the pens of the files (full paths), in their order, replacing
   // what the window shows.
-  void Start(std::vector<std::u16string> Paths);
+  // The drawings are also compared with the pen table the settings set.
+  void Start(std::vector<std::u16string> Paths, const TConvSettings& Settings = {});
 
   struct TFile : TFileCensus {
     QString Name;

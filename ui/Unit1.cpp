@@ -641,9 +641,9 @@ void TForm1::ButtonTClick() {
 // Both windows work on documents of their own, so they may look while a run
 // converts.
 void TForm1::ButtonPensClick() {
-  std::vector<std::u16string> Paths = RunInputs().SelectedPaths();
+  const TRunInputs Inputs = RunInputs();
   if (!PensWindow_) PensWindow_ = new TPenCensusWindow(this);
-  PensWindow_->Start(std::move(Paths));
+  PensWindow_->Start(Inputs.SelectedPaths(), Inputs.Settings);
   PensWindow_->show();
   PensWindow_->raise();
 }

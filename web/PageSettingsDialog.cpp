@@ -5,6 +5,7 @@
 #include "PageSettings.h"
 #include "conversion/SettingsDialogModel.h"
 #include "conversion/SettingsFile.h"
+#include "report/PenReport.h"
 #include "support/Func_2.h"
 
 namespace {
@@ -26,13 +27,6 @@ void ReadTexts(const Json& A, std::array<std::u16string, N>& Cells) {
   if (!A.is_array()) return;
   for (std::size_t I = 0; I < N && I < A.size(); ++I)
     if (A[I].is_string()) Cells[I] = FromUtf8(A[I].get<std::string>());
-}
-
-// The pen table as its key lines: "PrtWidth3": "25".
-Json TableOf(const TPenTable& T) {
-  Json O = Json::object();
-  for (const auto& [Key, Value] : T.Entries()) O[ToUtf8(TableKeyText(Key))] = ToUtf8(TableValueText(Key.Field, Value));
-  return O;
 }
 
 TPenTable ReadTable(const Json& O) {
@@ -66,7 +60,7 @@ Json StateOf(const TSettingsDialogModel& M) {
           {"page", M.Page},
           {"rows", Rows},
           {"layers", ToUtf8(M.IndividualLayers)},
-          {"penTable", TableOf(M.PenTable)}};
+          {"penTable", PenTableJson(M.PenTable)}};
 }
 
 int IntOf(const Json& J, const char* Key, int Default, int Low, int High) {

@@ -84,6 +84,15 @@ TEST_F(StandardCommands, TheModelsTableMakesASettingsFileThatConvertedDrawingsMe
   EXPECT_FALSE(Before["files"][0]["pen_table"].empty());
   EXPECT_TRUE(Before["files"][2]["pen_table"].empty()) << "a figure has no pen table";
 
+  // The census names the drawings whose pen table differs from the standard's.
+  R = RunCli({"pens", "--json", "--settings", Standard().string(), Source().string()}, Scratch_);
+  ASSERT_EQ(R.Exit, 0) << R.Err;
+  const Json Census = Json::parse(R.Out);
+  EXPECT_EQ(Census["total"]["pen_table_differs"], 2);
+  EXPECT_EQ(Census["files"][0]["pen_table_differences"], Before["files"][0]["pen_table"].size());
+  EXPECT_EQ(Census["files"][0]["pen_table"]["PrtWidth1"], "1");
+  EXPECT_FALSE(Census["files"][2].contains("pen_table")) << "a figure has none";
+
   // Converted, every file meets it.
   R = RunCli({"convert", "--settings", Standard().string(), Source().string(), Dest().string()}, Scratch_);
   ASSERT_EQ(R.Exit, 0) << R.Err;

@@ -160,6 +160,24 @@ class CensusWindowsTest : public QObject {
     QVERIFY(W.Detail->text().contains(Q(ProblemCaption(TFileProblem::Incomplete))));
   }
 
+  // With settings that set a pen table, each drawing says whether its table
+  // meets it, and shows its printer widths; the total counts those that do not.
+  void comparesThePenTableWithTheSettings() {
+    TConvSettings S;
+    S.PenTable.Set({TTableField::PrtWidth, 1}, std::int32_t{13});
+    TPenCensusWindow W;
+    W.Start({U(Path("a.jww")), U(Path("c.jws"))}, S);
+    QVERIFY(Finishes(W));
+    W.SelectEntry(1);
+    QVERIFY2(W.Detail->text().contains(QStringLiteral("基本設定の 1 項目が基準と異なる")),
+             qPrintable(W.Detail->text()));
+    QVERIFY(W.Detail->text().contains(QStringLiteral("プリンタ出力線幅（線色1～9）：")));
+    W.SelectEntry(2);
+    QVERIFY(!W.Detail->text().contains(QStringLiteral("基本設定")));
+    W.SelectEntry(0);
+    QVERIFY2(W.Detail->text().contains(QStringLiteral("基準と異なる図面：1 個")), qPrintable(W.Detail->text()));
+  }
+
   void sortsByAnyColumn() {
     TPenCensusWindow W;
     W.Start({U(Path("a.jww")), U(Path("b.jww")), U(Path("c.jws"))});
