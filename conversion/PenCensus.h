@@ -108,7 +108,7 @@ struct TLayerId {
 struct TPenSlot {
   TPenKey Key;
   bool Present = true;
-  TLayerId Layer;
+  TLayerId Layer{};
 };
 
 // Visits every pen of a document in one fixed order: the entity list (lines,
