@@ -35,6 +35,22 @@ inline constexpr std::u16string_view kSwitchCaptions[kOptSwitches + 1] = {
     u"既に指定されている線幅を変更する",
 };
 
+// What each switch changes, in more words: the switches' tooltips.
+inline constexpr std::u16string_view kSwitchTips[kOptSwitches + 1] = {
+    u"",
+    u"基本設定の文字種1～10の色を線色の変換表で変換します。変換後が線色1～9のときだけ変わります。",
+    u"寸法設定に記録された線色番号（一・十・百の位）を線色の変換表で変換します。変換後が線色1～9の桁だけ変わります。",
+    u"線色で色を指定したソリッド図形の線色を変換します。任意色のソリッド図形は変わりません。",
+    u"寸法線と寸法値（Ver.4.20以降の図面では引出線と端部の点も）の線色と線幅を変換します。",
+    u"ブロック図形の中の線・円弧・点・文字の線色と線幅を変換します（中の寸法図形・ソリッド図形は上のチェックも必要です"
+    u"）。"
+    u"組合せ変換ではブロック図形の中の線・円弧が対象になります。",
+    u"寸法線（Ver.4.20以降の図面では引出線も）の線種を変換します。",
+    u"ブロック図形の中の線・円弧（寸法線は上のチェックも必要です）の線種を変換します。組合せ変換でも同じです。",
+    u"線幅を個別に指定してある（0より大きい）データの線幅も、線幅の変換表で置き換えます。"
+    u"チェックしないときは基本幅（0）のデータだけが変わります。",
+};
+
 // What the dialog says the three kinds of number take.
 inline constexpr std::u16string_view kSettingsNotes[] = {
     u"※線色番号は、0:無変換、1～9、101(SXF-1)～356(SXF-256)　で入力して下さい。",

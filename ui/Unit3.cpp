@@ -283,6 +283,7 @@ void TForm3::BuildLowerPart() {
   for (int I = 0; I < kOptSwitches; ++I) {
     const int K = Order[I];
     CheckBox[K] = new QCheckBox(Q(kSwitchCaptions[K]), this);
+    CheckBox[K]->setToolTip(Q(kSwitchTips[K]));
     CheckBox[K]->adjustSize();
     Pitch = std::max(Pitch, CheckBox[K]->height());
   }

@@ -117,7 +117,9 @@ std::string SettingsDialogOpen(std::string SettingsText, std::string Mode) {
   const TReadSettings& R = ReadSettings(SettingsText, Mode);
   if (R.Settings) M.FillFrom(*R.Settings);
   Json Switches = Json::array(), Notes = Json::array();
+  Json Tips = Json::array();
   for (const std::u16string_view C : kSwitchCaptions) Switches.push_back(ToUtf8(C));
+  for (const std::u16string_view T : kSwitchTips) Tips.push_back(ToUtf8(T));
   for (const std::u16string_view N : kSettingsNotes) Notes.push_back(ToUtf8(N));
   return JsonText({{"state", StateOf(M)},
                    {"settings", HoldsSettingsSection(FromUtf8(SettingsText))},
@@ -125,6 +127,7 @@ std::string SettingsDialogOpen(std::string SettingsText, std::string Mode) {
                    {"colorNames", Names(ColorRowName, kColorRows)},
                    {"ltypeNames", Names(LtypeRowName, kLtypeRows)},
                    {"switches", Switches},
+                   {"switchTips", Tips},
                    {"notes", Notes}});
 }
 

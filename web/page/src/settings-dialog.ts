@@ -30,6 +30,7 @@ interface Opened {
   colorNames: string[];
   ltypeNames: string[];
   switches: string[];
+  switchTips: string[];
   notes: string[];
 }
 interface Fault {
@@ -170,7 +171,7 @@ export async function settingsDialog(pool: CorePool, text: string, mode: string,
   };
   tabs.forEach((t, i) => t.addEventListener("click", () => showPage(i)));
   const switches = [1, 2, 3, 4, 5, 8, 6, 7].map((k) => ({ k, box: el("input", { type: "checkbox" }) }));
-  const switchBox = el("div", { className: "switches" }, ...switches.map(({ k, box }) => el("label", {}, box, opened.switches[k])));
+  const switchBox = el("div", { className: "switches" }, ...switches.map(({ k, box }) => el("label", { title: opened.switchTips[k] }, box, opened.switches[k])));
 
   // What the dialog has no fields for, as last shown.
   let carried = opened.state;
