@@ -76,6 +76,14 @@ TplExplorerFolderTree::TplExplorerFolderTree(QWidget* AOwner)
   };
   connect(FModel_, &QAbstractItemModel::rowsInserted, this, RevealLater);
   connect(FModel_, &QAbstractItemModel::layoutChanged, this, RevealLater);
+  // A folder made, removed or sorted in above the rows in view would move
+  // them under the mouse: the row at the top stays where it is instead.
+  connect(FModel_, &QAbstractItemModel::rowsAboutToBeInserted, this, &TplExplorerFolderTree::KeepTopRow);
+  connect(FModel_, &QAbstractItemModel::rowsAboutToBeRemoved, this, &TplExplorerFolderTree::KeepTopRow);
+  connect(FModel_, &QAbstractItemModel::layoutAboutToBeChanged, this, &TplExplorerFolderTree::KeepTopRow);
+  connect(FModel_, &QAbstractItemModel::rowsInserted, this, &TplExplorerFolderTree::RestoreTopRow);
+  connect(FModel_, &QAbstractItemModel::rowsRemoved, this, &TplExplorerFolderTree::RestoreTopRow);
+  connect(FModel_, &QAbstractItemModel::layoutChanged, this, &TplExplorerFolderTree::RestoreTopRow);
 
   BuildPlaces();
   // One above the other, so that a narrow panel shows each whole.
@@ -86,6 +94,16 @@ TplExplorerFolderTree::TplExplorerFolderTree(QWidget* AOwner)
   Layout->addWidget(FPathEdit_);
   Layout->addWidget(FTree_, 1);
   Layout->addWidget(FShowHidden_);
+}
+
+void TplExplorerFolderTree::KeepTopRow() {
+  // A change the program's own selection is waiting on scrolls to that.
+  FTopRow_ = FRevealPending_ ? QModelIndex() : FTree_->indexAt(QPoint(1, 1));
+}
+
+void TplExplorerFolderTree::RestoreTopRow() {
+  if (!FTopRow_.isValid() || FTree_->indexAt(QPoint(1, 1)) == FTopRow_) return;
+  FTree_->scrollTo(FTopRow_, QAbstractItemView::PositionAtTop);
 }
 
 void TplExplorerFolderTree::BuildPlaces() {

@@ -3,6 +3,7 @@
 // shows in the tree but does not change what SelectFolder reads.
 #pragma once
 
+#include <QPersistentModelIndex>
 #include <QString>
 #include <QWidget>
 
@@ -57,6 +58,8 @@ class TplExplorerFolderTree : public QWidget {
   void BuildPlaces();
   void PathEntered();
   void RevealShownFolder();
+  void KeepTopRow();
+  void RestoreTopRow();
   bool LiesUnderRoot(const QString& Path) const;
 
   QString FRootFolder_;    // as written; empty for the whole file system
@@ -65,7 +68,8 @@ class TplExplorerFolderTree : public QWidget {
   QString FShownFolder_;   // the selection as far as the tree knows it (user or program)
   bool FRooted_ = false;
   bool FSelectingByProgram_ = false;
-  bool FRevealPending_ = false;  // the program's selection is still to be scrolled into view
+  bool FRevealPending_ = false;    // the program's selection is still to be scrolled into view
+  QPersistentModelIndex FTopRow_;  // the row at the top of the view while the model changes
   QFileSystemModel* FModel_;
   QTreeView* FTree_;
   QComboBox* FPlaces_;

@@ -113,6 +113,27 @@ class FolderTreeTest : public QObject {
     QCOMPARE(Tree.Places()->currentIndex(), 0);
   }
 
+  // A folder made above the rows in view leaves the row at the top, and so
+  // the one under the mouse, where it was.
+  void rowsStayUnderTheMouseWhileFoldersChange() {
+    QTemporaryDir Many;
+    for (int I = 10; I < 70; ++I) MakeFolder(Many.filePath(QStringLiteral("f%1").arg(I)));
+    TplExplorerFolderTree Tree(nullptr);
+    Tree.resize(300, 300);
+    Tree.show();
+    Tree.SetRootFolder(Many.path());
+    const auto Top = [&] { return Tree.Model()->fileName(Tree.View()->indexAt(QPoint(1, 1))); };
+    const QModelIndex Root = Tree.Model()->index(Many.path());
+    QTRY_COMPARE(Tree.Model()->rowCount(Root), 60);
+    QTRY_VERIFY(Tree.Model()->index(Many.filePath("f40")).row() > 0);
+    Tree.View()->scrollTo(Tree.Model()->index(Many.filePath("f40")), QAbstractItemView::PositionAtTop);
+    QTRY_COMPARE(Top(), QStringLiteral("f40"));
+    MakeFolder(Many.filePath("f00"));  // sorts before every other
+    QTRY_COMPARE(Tree.Model()->rowCount(Root), 61);
+    QTest::qWait(100);
+    QCOMPARE(Top(), QStringLiteral("f40"));
+  }
+
   // Hidden folders show only when asked for.
   void hiddenFoldersOnlyWhenAskedFor() {
     const QString Hidden = MakeFolder(Dir_.filePath("A/.hidden"));
