@@ -18,13 +18,11 @@ std::vector<TSxfRename> RenamesOf(const TJwsData&, std::int32_t) { return {}; }
 // Before is the table as a save in version Ver writes it, so that what the
 // writer makes of any table (names of blank entries, clamped widths) is no
 // change of the settings': the header alone saved into memory and read back.
-using TTableBefore = std::vector<std::pair<TTableKey, std::optional<TTableValue>>>;
-
 // The entries the table sets of the drawing's header as a save in version
 // Ver writes them, with the table written in first when With is given: the
 // header alone saved into memory and read back. The drawing's own values
 // when that fails.
-TTableBefore TableAsWritten(const TJwwData& Doc, const TPenTable& Table, std::int32_t Ver, const TPenTable* With) {
+TTableSnapshot TableAsWritten(const TJwwData& Doc, const TPenTable& Table, std::int32_t Ver, const TPenTable* With) {
   TJwwData Header;
   Header.DataInit();
   Header.Enthd = Doc.Enthd;
@@ -45,15 +43,15 @@ TTableBefore TableAsWritten(const TJwwData& Doc, const TPenTable& Table, std::in
   return TableSnapshot(With ? Header : Doc, Table);
 }
 
-TTableBefore TableBeforeOf(const TJwwData& Doc, const TConvSettings& S, std::int32_t Ver) {
+TTableSnapshot TableBeforeOf(const TJwwData& Doc, const TConvSettings& S, std::int32_t Ver) {
   if (S.PenTable.Empty()) return {};
   return TableAsWritten(Doc, S.PenTable, Ver, nullptr);
 }
-TTableBefore TableBeforeOf(const TJwsData&, const TConvSettings&, std::int32_t) { return {}; }
-std::vector<TTableChange> TableChangesOf(const TTableBefore& Before, const TJwwData& After) {
-  return TableChanges(Before, After);
+TTableSnapshot TableBeforeOf(const TJwsData&, const TConvSettings&, std::int32_t) { return {}; }
+std::vector<TTableChange> TableChangesOf(const TTableSnapshot& Before, const TJwwData& After, const TConvSettings& S) {
+  return TableChanges(Before, TableSnapshot(After, S.PenTable));
 }
-std::vector<TTableChange> TableChangesOf(const TTableBefore&, const TJwsData&) { return {}; }
+std::vector<TTableChange> TableChangesOf(const TTableSnapshot&, const TJwsData&, const TConvSettings&) { return {}; }
 
 // Pairs the pens of the saved file with those of the source, slot by slot;
 // the source's dropped members have no counterpart. False when the two walks
@@ -90,11 +88,11 @@ TProblem DryRunDoc(Doc& D, const TConvSettings& S, TDryRun& Out) {
   const std::int32_t Saved = S.RefusesConversion() ? D.Enthd.jwVer : RaisedVersion(D.Enthd.jwVer, S.VerRaise);
   Out.Changes = SaveChangesOf(D, Saved);
   Out.Renamed = RenamesOf(D, Saved);
-  const TTableBefore TableBefore = TableBeforeOf(D, S, Saved);
+  const TTableSnapshot TableBefore = TableBeforeOf(D, S, Saved);
   std::uint64_t SavedBytes = 0;
   if (TProblem P = ConvertAsSaved(D, S, &SavedBytes)) return P;
   if (!PairPens(Source, D, Out.Transitions)) return {TFileProblem::NotSaved, {}};
-  Out.Table = TableChangesOf(TableBefore, D);
+  Out.Table = TableChangesOf(TableBefore, D, S);
   Out.Changes.SizeAfter = SavedBytes;
   Out.Changes.VersionAfter = WrittenVersion(D);
   return {};
@@ -129,11 +127,5 @@ TProblem DryRunOf(TJwsData& Loaded, const TConvSettings& S, TDryRun& Out) { retu
 std::vector<TTableChange> PenTableChanges(const TJwwData& Doc, const TConvSettings& S) {
   if (S.PenTable.Empty()) return {};
   const std::int32_t Ver = RaisedVersion(Doc.Enthd.jwVer, S.VerRaise);
-  const TTableBefore Before = TableAsWritten(Doc, S.PenTable, Ver, nullptr);
-  const TTableBefore After = TableAsWritten(Doc, S.PenTable, Ver, &S.PenTable);
-  std::vector<TTableChange> Changes;
-  for (std::size_t I = 0; I < Before.size() && I < After.size(); ++I)
-    if (Before[I].second && After[I].second && *Before[I].second != *After[I].second)
-      Changes.push_back({Before[I].first, *Before[I].second, *After[I].second});
-  return Changes;
+  return TableChanges(TableAsWritten(Doc, S.PenTable, Ver, nullptr), TableAsWritten(Doc, S.PenTable, Ver, &S.PenTable));
 }

@@ -1,5 +1,7 @@
 #include "conversion/LayerScope.h"
 
+#include "support/Func_2.h"
+
 namespace {
 
 constexpr std::u16string_view kHexDigits = u"0123456789ABCDEF";
@@ -76,8 +78,10 @@ class TScopeReader {
   std::size_t Pos_ = 0;
 };
 
+// A name without "*" or "?" is matched exactly, a pattern as file masks are.
 bool PickTakes(const TLayerPick& P, int G, int L, const std::u16string& Name) {
-  if (!P.Name.empty()) return MatchesLayerPattern(P.Name, Name);
+  if (P.Name.find_first_of(u"*?") != std::u16string::npos) return WildcardMatch(P.Name, Name);
+  if (!P.Name.empty()) return P.Name == Name;
   return (P.Group < 0 || P.Group == G) && (P.Layer < 0 || P.Layer == L);
 }
 
@@ -99,27 +103,6 @@ std::u16string LayerScopeText(const TLayerScope& Scope) {
 }
 
 std::optional<TLayerScope> ReadLayerScope(std::u16string_view Text) { return TScopeReader(Text).Read(); }
-
-bool MatchesLayerPattern(std::u16string_view Pattern, std::u16string_view Name) {
-  // Greedy matching with one back-track point: linear in practice, never
-  // recursive, so a hostile pattern cannot exhaust the stack.
-  std::size_t P = 0, N = 0, StarP = std::u16string_view::npos, StarN = 0;
-  while (N < Name.size()) {
-    if (P < Pattern.size() && (Pattern[P] == u'?' || Pattern[P] == Name[N])) {
-      ++P, ++N;
-    } else if (P < Pattern.size() && Pattern[P] == u'*') {
-      StarP = P++;
-      StarN = N;
-    } else if (StarP != std::u16string_view::npos) {
-      P = StarP + 1;
-      N = ++StarN;
-    } else {
-      return false;
-    }
-  }
-  while (P < Pattern.size() && Pattern[P] == u'*') ++P;
-  return P == Pattern.size();
-}
 
 TLayerFilter::TLayerFilter(const TLayerScope& Scope, const std::vector<TEntJwwLayer>& Names) : All_(Scope.All()) {
   if (All_) return;

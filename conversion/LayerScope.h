@@ -7,7 +7,8 @@
 // by commas. A number pick is the group and the layer in the drafting
 // program's hex digits, either of them "*" for any ("0-8", "2-*", "*-F"); a
 // name pick is in double quotes ("寸法"), a pattern when it holds "*" or "?"
-// ("寸法*"), with a quote inside written twice. An empty text is every layer.
+// ("寸法*", matched as file masks are: letters in either case), with a quote
+// inside written twice. An empty text is every layer.
 #pragma once
 
 #include <bitset>
@@ -35,9 +36,6 @@ struct TLayerScope {
 std::u16string LayerScopeText(const TLayerScope& Scope);
 // Nothing when the text is not of the form above.
 std::optional<TLayerScope> ReadLayerScope(std::u16string_view Text);
-
-// Whether Name matches a pattern of "*" (any run) and "?" (any character).
-bool MatchesLayerPattern(std::u16string_view Pattern, std::u16string_view Name);
 
 // A scope resolved against one drawing's layer names, for its records.
 class TLayerFilter {

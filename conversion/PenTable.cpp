@@ -427,19 +427,18 @@ void ApplyPenTable(TJwwData& Doc, const TPenTable& Table) {
   for (const auto& [Key, Value] : Table.Entries()) Store(FieldOf(Doc, Key), Value);
 }
 
-std::vector<std::pair<TTableKey, std::optional<TTableValue>>> TableSnapshot(const TJwwData& Doc,
-                                                                            const TPenTable& Table) {
-  std::vector<std::pair<TTableKey, std::optional<TTableValue>>> Values;
+TTableSnapshot TableSnapshot(const TJwwData& Doc, const TPenTable& Table) {
+  TTableSnapshot Values;
   Values.reserve(Table.Size());
   for (const auto& [Key, Value] : Table.Entries()) Values.emplace_back(Key, DrawingTableValue(Doc, Key));
   return Values;
 }
 
-std::vector<TTableChange> TableChanges(const std::vector<std::pair<TTableKey, std::optional<TTableValue>>>& Before,
-                                       const TJwwData& After) {
+std::vector<TTableChange> TableChanges(const TTableSnapshot& Before, const TTableSnapshot& After) {
   std::vector<TTableChange> Changes;
-  for (const auto& [Key, Was] : Before) {
-    const std::optional<TTableValue> Now = DrawingTableValue(After, Key);
+  for (std::size_t I = 0; I < Before.size() && I < After.size(); ++I) {
+    const auto& [Key, Was] = Before[I];
+    const std::optional<TTableValue>& Now = After[I].second;
     if (Was && Now && *Was != *Now) Changes.push_back({Key, *Was, *Now});
   }
   return Changes;

@@ -124,8 +124,7 @@ struct TTableChange {
   bool operator==(const TTableChange&) const = default;
 };
 // The drawing's values of the entries the table sets, to compare with the
-// same entries after the conversion.
-std::vector<std::pair<TTableKey, std::optional<TTableValue>>> TableSnapshot(const TJwwData& Doc,
-                                                                            const TPenTable& Table);
-std::vector<TTableChange> TableChanges(const std::vector<std::pair<TTableKey, std::optional<TTableValue>>>& Before,
-                                       const TJwwData& After);
+// same entries after the conversion: the entries whose values differ.
+using TTableSnapshot = std::vector<std::pair<TTableKey, std::optional<TTableValue>>>;
+TTableSnapshot TableSnapshot(const TJwwData& Doc, const TPenTable& Table);
+std::vector<TTableChange> TableChanges(const TTableSnapshot& Before, const TTableSnapshot& After);

@@ -102,8 +102,8 @@ std::u16string TInputFault::Message() const {
       break;
     }
     case PenTable: {
-      const TTableKey Key = Column == 0 ? TTableKey{TTableField::WidthUnit, 0}
-                                        : TTableKey{kPenPageFields[std::clamp(Column, 1, 5) - 1], Row};
+      const TTableKey Key =
+          Column == 0 ? TTableKey{TTableField::WidthUnit, 0} : TTableKey{kPenFields[std::clamp(Column, 1, 5) - 1], Row};
       return TableKeyCaption(Key) + u": " + TableValueSyntaxCaption(Key.Field);
     }
     case Layers:
@@ -152,9 +152,8 @@ std::u16string CellText(const TPenTable& T, TTableKey Key) {
 constexpr TTableKey kWidthUnitKey{TTableField::WidthUnit, 0};
 
 bool IsPenCell(TTableKey K) {
-  return K == kWidthUnitKey ||
-         (K.Number >= 1 && K.Number <= 9 &&
-          std::find(kPenPageFields.begin(), kPenPageFields.end(), K.Field) != kPenPageFields.end());
+  return K == kWidthUnitKey || (K.Number >= 1 && K.Number <= 9 &&
+                                std::find(kPenFields.begin(), kPenFields.end(), K.Field) != kPenFields.end());
 }
 
 }  // namespace
@@ -162,8 +161,8 @@ bool IsPenCell(TTableKey K) {
 void TSettingsDialogModel::SetPenTable(TPenTable Table) {
   PenTable = std::move(Table);
   for (std::int32_t Pen = 1; Pen <= 9; ++Pen)
-    for (std::size_t F = 0; F < kPenPageFields.size(); ++F)
-      PenCells[static_cast<std::size_t>(Pen)][F] = CellText(PenTable, {kPenPageFields[F], Pen});
+    for (std::size_t F = 0; F < kPenFields.size(); ++F)
+      PenCells[static_cast<std::size_t>(Pen)][F] = CellText(PenTable, {kPenFields[F], Pen});
   WidthUnitCell = CellText(PenTable, kWidthUnitKey);
 }
 
@@ -186,8 +185,8 @@ std::vector<TInputFault> TSettingsDialogModel::PenTableFaults() const {
       All.push_back({TInputFault::PenTable, Row, Column});
   };
   for (std::int32_t Pen = 1; Pen <= 9; ++Pen)
-    for (std::size_t F = 0; F < kPenPageFields.size(); ++F)
-      Check({kPenPageFields[F], Pen}, PenCells[static_cast<std::size_t>(Pen)][F], Pen, static_cast<int>(F) + 1);
+    for (std::size_t F = 0; F < kPenFields.size(); ++F)
+      Check({kPenFields[F], Pen}, PenCells[static_cast<std::size_t>(Pen)][F], Pen, static_cast<int>(F) + 1);
   Check(kWidthUnitKey, WidthUnitCell, 0, 0);
   return All;
 }
@@ -293,8 +292,8 @@ TConvSettings TSettingsDialogModel::ToSettings() const {
     else S.PenTable.Clear(Key);
   };
   for (std::int32_t Pen = 1; Pen <= 9; ++Pen)
-    for (std::size_t F = 0; F < kPenPageFields.size(); ++F)
-      Take({kPenPageFields[F], Pen}, PenCells[static_cast<std::size_t>(Pen)][F]);
+    for (std::size_t F = 0; F < kPenFields.size(); ++F)
+      Take({kPenFields[F], Pen}, PenCells[static_cast<std::size_t>(Pen)][F]);
   Take(kWidthUnitKey, WidthUnitCell);
   return S;
 }

@@ -67,9 +67,6 @@ inline constexpr int kCombinationPage = 1;
 // pages before it chose.
 inline constexpr int kPenTablePage = 2;
 
-// The columns of the pen table page, for pens 1 .. 9.
-inline constexpr auto kPenPageFields = kPenFields;
-
 // One combination row as its frame shows it.
 struct TCombRowModel {
   bool Checked = false;
@@ -148,10 +145,10 @@ class TSettingsDialogModel {
   std::u16string IndividualLayers;
   // The drawing's pen table the settings set. Pens 1 .. 9 and the width
   // unit are edited in the cells (empty: as the drawing has it; PenCells[n]
-  // is pen n, its columns kPenPageFields); the other entries are kept as
+  // is pen n, its columns kPenFields of PenTable.h); the other entries are kept as
   // taken from a drawing or a settings file.
   TPenTable PenTable;
-  std::array<std::array<std::u16string, kPenPageFields.size()>, 10> PenCells;
+  std::array<std::array<std::u16string, kPenFields.size()>, 10> PenCells;
   std::u16string WidthUnitCell;
 
   // The dialog being shown: the controls from the settings. A switch is

@@ -81,6 +81,10 @@ std::u16string FromPath(const std::filesystem::path& P);
 // ---- File names and paths ("/" is the separator; "\" and ":" also end a
 // folder part, as in the names the drawings come with) ----
 char16_t PathDelimChar();
+// Whether Name matches Pattern: "*" any run of characters, "?" exactly one,
+// letters in either case. Backtracks only to the last "*", so the cost stays
+// bounded by |Pattern| * |Name|.
+bool WildcardMatch(std::u16string_view Pattern, std::u16string_view Name);
 // Folder and Name joined by one separator: none is added after a folder that
 // ends with one (the root "/"), and an empty Folder stands for the root.
 std::u16string PathJoin(std::u16string_view Folder, std::u16string_view Name);

@@ -38,29 +38,6 @@ char16_t FoldCase(char16_t C) {
   return U <= 0xFFFF ? static_cast<char16_t>(U) : C;
 }
 
-// "*" matches any run of characters, "?" exactly one. Backtracks only to
-// the last "*", so the cost stays bounded by |Pattern| * |Name|.
-bool WildcardMatch(std::u16string_view Pattern, std::u16string_view Name) {
-  constexpr std::size_t kNone = std::u16string_view::npos;
-  std::size_t P = 0, N = 0, StarP = kNone, StarN = 0;
-  while (N < Name.size()) {
-    if (P < Pattern.size() && Pattern[P] == u'*') {
-      StarP = P++;
-      StarN = N;
-    } else if (P < Pattern.size() && (Pattern[P] == u'?' || FoldCase(Pattern[P]) == FoldCase(Name[N]))) {
-      ++P;
-      ++N;
-    } else if (StarP != kNone) {
-      P = StarP + 1;
-      N = ++StarN;
-    } else {
-      return false;
-    }
-  }
-  while (P < Pattern.size() && Pattern[P] == u'*') ++P;
-  return P == Pattern.size();
-}
-
 std::u16string FormatThree(const char* Format, int A, int B, int C) {
   char Text[40];
   const int N = std::snprintf(Text, sizeof Text, Format, A, B, C);
@@ -81,6 +58,27 @@ TFileField MakeFileField(std::u16string Name, const struct stat& Info) {
 }
 
 }  // namespace
+
+bool WildcardMatch(std::u16string_view Pattern, std::u16string_view Name) {
+  constexpr std::size_t kNone = std::u16string_view::npos;
+  std::size_t P = 0, N = 0, StarP = kNone, StarN = 0;
+  while (N < Name.size()) {
+    if (P < Pattern.size() && Pattern[P] == u'*') {
+      StarP = P++;
+      StarN = N;
+    } else if (P < Pattern.size() && (Pattern[P] == u'?' || FoldCase(Pattern[P]) == FoldCase(Name[N]))) {
+      ++P;
+      ++N;
+    } else if (StarP != kNone) {
+      P = StarP + 1;
+      N = ++StarN;
+    } else {
+      return false;
+    }
+  }
+  while (P < Pattern.size() && Pattern[P] == u'*') ++P;
+  return P == Pattern.size();
+}
 
 bool IsFile(std::u16string_view Path) {
   struct stat St;

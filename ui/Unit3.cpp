@@ -357,7 +357,7 @@ void TForm3::ModelToControls() {
   for (int N = 1; N <= kCombRowCount; ++N) Fram[N]->Show(Model_.Rows[N]);
   EditLayers->setText(Q(Model_.IndividualLayers));
   for (int Pen = 1; Pen <= 9; ++Pen)
-    for (int F = 0; F < static_cast<int>(kPenPageFields.size()); ++F)
+    for (int F = 0; F < static_cast<int>(kPenFields.size()); ++F)
       Cell(PenGrid, Pen, F + 1)
           ->setText(Q(Model_.PenCells[static_cast<std::size_t>(Pen)][static_cast<std::size_t>(F)]));
   EditWidthUnit->setText(Q(Model_.WidthUnitCell));
@@ -379,7 +379,7 @@ void TForm3::ControlsToModel() {
   Model_.IndividualLayers = U(EditLayers->text());
   CommitEditing(PenGrid);
   for (int Pen = 1; Pen <= 9; ++Pen)
-    for (int F = 0; F < static_cast<int>(kPenPageFields.size()); ++F)
+    for (int F = 0; F < static_cast<int>(kPenFields.size()); ++F)
       Model_.PenCells[static_cast<std::size_t>(Pen)][static_cast<std::size_t>(F)] =
           U(Cell(PenGrid, Pen, F + 1)->text());
   Model_.WidthUnitCell = U(EditWidthUnit->text());

@@ -48,7 +48,7 @@ TEST(LayerScope, TextFormReadsAndWritesBack) {
   }
 }
 
-TEST(LayerScope, PatternsMatchWholeNames) {
+TEST(LayerScope, NamePatternsMatchWholeNames) {
   struct Case {
     const char16_t *Pattern, *Name;
     bool Match;
@@ -56,9 +56,9 @@ TEST(LayerScope, PatternsMatchWholeNames) {
   for (const Case& C : {Case{u"寸法*", u"寸法線", true}, Case{u"寸法*", u"寸法", true}, Case{u"寸法", u"寸法線", false},
                         Case{u"*線", u"寸法線", true}, Case{u"?法", u"寸法", true}, Case{u"?法", u"法", false},
                         Case{u"a*b*c", u"aXbYbZc", true}, Case{u"a*b*c", u"aXbYbZ", false}, Case{u"*", u"", true}})
-    EXPECT_EQ(MatchesLayerPattern(C.Pattern, C.Name), C.Match) << ToUtf8(C.Pattern) << " " << ToUtf8(C.Name);
+    EXPECT_EQ(WildcardMatch(C.Pattern, C.Name), C.Match) << ToUtf8(C.Pattern) << " " << ToUtf8(C.Name);
   // A long hostile pattern ends quickly.
-  EXPECT_FALSE(MatchesLayerPattern(std::u16string(2000, u'*') + u"b", std::u16string(2000, u'a')));
+  EXPECT_FALSE(WildcardMatch(std::u16string(2000, u'*') + u"b", std::u16string(2000, u'a')));
 }
 
 // One line per layer below, pen 1, and one member of a block definition on
