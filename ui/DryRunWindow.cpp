@@ -75,9 +75,9 @@ QString Details(const TDryRunEntry& E) {
 TDryRunWindow::TFile FileOf(const TDryRunEntry& E, const TDrawingLoader& Loaded) {
   TDryRunWindow::TFile F;
   F.Name = Q(E.Caption);
+  F.Status = Q(DryRunStatus(E));
   // Whether the file already meets the settings, as lintorra-cli check says.
-  const std::u16string Verdict = CheckVerdict(E);
-  F.Status = Q(DryRunStatus(E) + (Verdict.empty() ? u"" : u"　" + Verdict));
+  F.Verdict = Q(CheckVerdict(E));
   F.Details = Details(E);
   F.Entry = E;
   if (!E.WouldConvert()) return F;
@@ -88,7 +88,8 @@ TDryRunWindow::TFile FileOf(const TDryRunEntry& E, const TDrawingLoader& Loaded)
 }  // namespace
 
 TDryRunWindow::TDryRunWindow(QWidget* Parent)
-    : TFileTableWindow(QStringLiteral("変換内容の確認"), QStringLiteral("変換の結果"), Parent) {}
+    : TFileTableWindow(QStringLiteral("変換内容の確認"), {QStringLiteral("変換の結果"), QStringLiteral("基準")},
+                       Parent) {}
 
 void TDryRunWindow::Start(TRunInputs Inputs) {
   Files_.clear();
@@ -121,7 +122,7 @@ void TDryRunWindow::Add(const TFile& F) {
   Files_.push_back(F);
   Total_.Add(F.Entry);
   TotalPalette_.Merge(F.Palette);
-  AddEntry(F.Name, F.Status, !F.Entry.WouldConvert());
+  AddEntry(F.Name, {F.Status, F.Verdict}, !F.Entry.WouldConvert());
 }
 
 void TDryRunWindow::Refused(const QStringList& Messages) {

@@ -24,7 +24,7 @@ class TDryRunWindow final : public TFileTableWindow {
   void Start(TRunInputs Inputs);
 
   struct TFile {
-    QString Name, Status, Details;
+    QString Name, Status, Verdict, Details;
     TDryRunEntry Entry;
     TPenPalette Palette;
   };

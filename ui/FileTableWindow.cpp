@@ -25,13 +25,13 @@ namespace {
 const QString kTotalEntry = QStringLiteral("（合計）");
 constexpr int kWindowWidth = 1180;
 constexpr int kWindowHeight = 640;
-constexpr int kFilesWidth = 330;
+constexpr int kFilesWidth = 430;
 
 }  // namespace
 
 QString VersionText(std::int32_t V) { return Q(VersionName(V)); }
 
-TFileTableWindow::TFileTableWindow(const QString& Title, const QString& StatusHeader, QWidget* Parent)
+TFileTableWindow::TFileTableWindow(const QString& Title, const QStringList& Columns, QWidget* Parent)
     : QDialog(Parent) {
   setWindowTitle(Title);
   setFont(FormFont());
@@ -58,10 +58,11 @@ TFileTableWindow::TFileTableWindow(const QString& Title, const QString& StatusHe
   Split->setChildrenCollapsible(false);
   Files = new QTreeWidget(Split);
   Files->setRootIsDecorated(false);
-  Files->setHeaderLabels({QStringLiteral("ファイル"), StatusHeader});
+  Files->setHeaderLabels(QStringList{QStringLiteral("ファイル")} + Columns);
   Files->setSelectionMode(QAbstractItemView::SingleSelection);
-  Files->setColumnWidth(0, kFilesWidth / 2);
-  connect(Files, &QTreeWidget::itemSelectionChanged, this, &TFileTableWindow::SelectionChanged);
+  Files->setColumnWidth(0, kFilesWidth * 2 / 5);
+  Files->setColumnWidth(1, kFilesWidth * 2 / 5);
+  connect(Files, &QTreeWidget::itemSelectionChanged, this, &TFileTableWindow::ShowSelected);
   auto* Right = new QWidget(Split);
   auto* RightLayout = new QVBoxLayout(Right);
   RightLayout->setContentsMargins(0, 0, 0, 0);
@@ -88,15 +89,15 @@ TFileTableWindow::TFileTableWindow(const QString& Title, const QString& StatusHe
   Split->setSizes({kFilesWidth, kWindowWidth - kFilesWidth});
   Layout->addWidget(Split, 1);
 
-  auto* Buttons = new QHBoxLayout;
+  Buttons_ = new QHBoxLayout;
   SaveButton = new QPushButton(QStringLiteral("CSV保存(&C)..."), this);
   connect(SaveButton, &QPushButton::clicked, this, &TFileTableWindow::SaveCsv);
   CloseButton = new QPushButton(QStringLiteral("閉じる"), this);
   connect(CloseButton, &QPushButton::clicked, this, &QDialog::close);
-  Buttons->addWidget(SaveButton);
-  Buttons->addStretch(1);
-  Buttons->addWidget(CloseButton);
-  Layout->addLayout(Buttons);
+  Buttons_->addWidget(SaveButton);
+  Buttons_->addStretch(1);
+  Buttons_->addWidget(CloseButton);
+  Layout->addLayout(Buttons_);
   resize(kWindowWidth, kWindowHeight);
 }
 
@@ -116,7 +117,7 @@ void TFileTableWindow::SelectEntry(int Entry) {
 void TFileTableWindow::StartWork(TFileJob::TWork Work) {
   delete std::exchange(Job_, nullptr);
   Files->clear();
-  Files->addTopLevelItem(new QTreeWidgetItem({kTotalEntry, QString()}));
+  Files->addTopLevelItem(new QTreeWidgetItem(QStringList{kTotalEntry}));
   Files->setCurrentItem(Files->topLevelItem(0));
   ProgressText->clear();
   ProgressBar->reset();
@@ -136,18 +137,17 @@ void TFileTableWindow::SetProgress(int Done, int Total) {
   ProgressBar->setValue(Done);
 }
 
-void TFileTableWindow::AddEntry(const QString& Name, const QString& Status, bool Problem) {
-  auto* Item = new QTreeWidgetItem({Name, Status});
+void TFileTableWindow::AddEntry(const QString& Name, const QStringList& Cells, bool Problem) {
+  auto* Item = new QTreeWidgetItem(QStringList{Name} + Cells);
   if (Problem)
-    for (int Column = 0; Column < 2; ++Column) Item->setForeground(Column, palette().color(QPalette::PlaceholderText));
+    for (int Column = 0; Column < Item->columnCount(); ++Column)
+      Item->setForeground(Column, palette().color(QPalette::PlaceholderText));
   Files->addTopLevelItem(Item);
   // The total grows with every file.
   if (Files->currentItem() == Files->topLevelItem(0)) ShowEntry(0);
 }
 
-void TFileTableWindow::SetEntryStatus(int Entry, const QString& Status) {
-  if (QTreeWidgetItem* Item = Files->topLevelItem(Entry)) Item->setText(1, Status);
-}
+void TFileTableWindow::AddOption(QWidget* Option) { Buttons_->insertWidget(1, Option); }
 
 void TFileTableWindow::ShowTable(const QString& Details, QStringList Header, std::vector<TTableRow> Rows) {
   Detail->setText(Details);
@@ -155,9 +155,8 @@ void TFileTableWindow::ShowTable(const QString& Details, QStringList Header, std
   Table->resizeColumnsToContents();
 }
 
-void TFileTableWindow::SelectionChanged() {
-  QTreeWidgetItem* Item = Files->currentItem();
-  if (Item) ShowEntry(Files->indexOfTopLevelItem(Item));
+void TFileTableWindow::ShowSelected() {
+  if (QTreeWidgetItem* Item = Files->currentItem()) ShowEntry(Files->indexOfTopLevelItem(Item));
 }
 
 void TFileTableWindow::StopClicked() {
@@ -173,7 +172,7 @@ void TFileTableWindow::JobFinished() {
   for (QWidget* W : {static_cast<QWidget*>(ProgressBar), static_cast<QWidget*>(StopButton)}) W->hide();
   SaveButton->setEnabled(true);
   WorkEnded(Stopped);
-  if (QTreeWidgetItem* Item = Files->currentItem()) ShowEntry(Files->indexOfTopLevelItem(Item));
+  ShowSelected();
   emit WorkFinished();
 }
 

@@ -13,6 +13,7 @@
 #include "ui/FileJob.h"
 #include "ui/PenTableModel.h"
 
+class QHBoxLayout;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -51,16 +52,21 @@ class TFileTableWindow : public QDialog {
   void WorkFinished();
 
  protected:
-  // StatusHeader names the second column of the file list.
-  TFileTableWindow(const QString& Title, const QString& StatusHeader, QWidget* Parent);
+  // Columns names the file list's columns after the file's name.
+  TFileTableWindow(const QString& Title, const QStringList& Columns, QWidget* Parent);
 
   // Empties the list (the total stays as its first entry) and starts Work,
   // stopping any earlier work first.
   void StartWork(TFileJob::TWork Work);
   void SetProgress(int Done, int Total);
-  // Appends an entry; a file with a problem is shown greyed.
-  void AddEntry(const QString& Name, const QString& Status, bool Problem);
-  void SetEntryStatus(int Entry, const QString& Status);
+  // Appends an entry: the file's name and its columns; a file with a
+  // problem is shown greyed.
+  void AddEntry(const QString& Name, const QStringList& Cells, bool Problem);
+  // Puts a window's own control (a switch of what the table shows) beside
+  // "CSV保存".
+  void AddOption(QWidget* Option);
+  // Shows the selected entry again, as after a switch of what is shown.
+  void ShowSelected();
   // Shows the table of the selected entry.
   void ShowTable(const QString& Details, QStringList Header, std::vector<TTableRow> Rows);
 
@@ -78,10 +84,10 @@ class TFileTableWindow : public QDialog {
   void StopClicked();
   void JobFinished();
   void SaveCsv();
-  void SelectionChanged();
 
   TPenTableModel* Model_;
   QSortFilterProxyModel* Sorted_;
   TFileJob* Job_ = nullptr;
+  QHBoxLayout* Buttons_;
   QString CsvPath_;  // the file last saved, proposed again
 };

@@ -1,5 +1,6 @@
 #include "ui/PenCensusWindow.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <algorithm>
 
@@ -15,12 +16,37 @@ const QString kWhereNote = QStringLiteral(
 
 QString FileStatus(const TPenCensusWindow::TFile& F) {
   if (F.Problem) return Q(ProblemCaption(F.Problem));
-  QString S = (F.Jww ? QStringLiteral("JWW ") : QStringLiteral("JWS ")) + VersionText(F.Version);
-  // Only a drawing has a pen table to compare with the settings'.
-  if (F.Jww && F.TableDifferences)
-    S += *F.TableDifferences == 0 ? QStringLiteral("　基本設定は基準どおり")
+  return (F.Jww ? QStringLiteral("JWW ") : QStringLiteral("JWS ")) + VersionText(F.Version);
+}
+
+// How the drawing's pen table compares with the settings', in a word for
+// the list and in a sentence for the details; only a drawing has one.
+bool HasVerdict(const TPenCensusWindow::TFile& F) { return F.Jww && !F.Problem && F.TableDifferences; }
+
+QString TableVerdict(const TPenCensusWindow::TFile& F) {
+  if (!HasVerdict(F)) return {};
+  return *F.TableDifferences == 0 ? QStringLiteral("基準どおり")
+                                  : QStringLiteral("基準外: %1").arg(*F.TableDifferences);
+}
+
+QString TableNote(const TPenCensusWindow::TFile& F) {
+  if (!HasVerdict(F)) return {};
+  return *F.TableDifferences == 0 ? QStringLiteral("　基本設定は基準どおり")
                                   : QStringLiteral("　基本設定の %1 項目が基準と異なる").arg(*F.TableDifferences);
-  return S;
+}
+
+// The names of the layers over all files: a layer that files name
+// differently is said to be so.
+void MergeNames(std::map<TLayerId, TLayerNames>& Total, const std::map<TLayerId, TLayerNames>& More) {
+  const auto Merge = [](std::u16string& Have, const std::u16string& Name) {
+    if (Have != Name) Have = u"（図面により異なる）";
+  };
+  for (const auto& [Id, Names] : More) {
+    const auto [It, New] = Total.try_emplace(Id, Names);
+    if (New) continue;
+    Merge(It->second.Group, Names.Group);
+    Merge(It->second.Layer, Names.Layer);
+  }
 }
 
 // The drawing's printer widths of pens 1 .. 9, with their unit.
@@ -42,11 +68,18 @@ TPenCensusWindow::TFile CountFile(TDrawingLoader& Loader, const std::u16string& 
 }  // namespace
 
 TPenCensusWindow::TPenCensusWindow(QWidget* Parent)
-    : TFileTableWindow(QStringLiteral("使用ペン一覧"), QStringLiteral("形式・状態"), Parent) {}
+    : TFileTableWindow(QStringLiteral("使用ペン一覧"), {QStringLiteral("形式・状態"), QStringLiteral("基準")}, Parent),
+      CheckByLayer(new QCheckBox(QStringLiteral("レイヤ別(&L)"), this)) {
+  CheckByLayer->setToolTip(QStringLiteral("レイヤグループ・レイヤごとに数えた表を表示します"));
+  AddOption(CheckByLayer);
+  connect(CheckByLayer, &QCheckBox::toggled, this, &TPenCensusWindow::ShowSelected);
+}
 
 void TPenCensusWindow::Start(std::vector<std::u16string> Paths, const TConvSettings& Settings) {
   Files_.clear();
   Total_ = {};
+  TotalByLayer_ = {};
+  TotalNames_ = {};
   TotalPalette_ = {};
   Wanted_ = static_cast<int>(Paths.size());
   Summary->setText(QStringLiteral("選択した %1 個のファイルの線色・線種・線幅を数えています。").arg(Wanted_));
@@ -54,7 +87,8 @@ void TPenCensusWindow::Start(std::vector<std::u16string> Paths, const TConvSetti
   // thread while the window and its job exist.
   // Drawings are compared with the settings' pen table when they set one.
   StartWork([this, Paths = std::move(Paths), Settings](TFileJob& Job) {
-    const TCensusOptions Options{false, Settings.PenTable.Empty() ? nullptr : &Settings};
+    // Counted by layer as well, so that the switch shows at once.
+    const TCensusOptions Options{true, Settings.PenTable.Empty() ? nullptr : &Settings};
     TDrawingLoader Loader;
     const int Total = static_cast<int>(Paths.size());
     int Done = 0;
@@ -74,8 +108,10 @@ void TPenCensusWindow::Start(std::vector<std::u16string> Paths, const TConvSetti
 void TPenCensusWindow::Add(const TFile& F) {
   Files_.push_back(F);
   Total_.Add(F.Census);
+  AddLayerCensus(TotalByLayer_, F.ByLayer);
+  MergeNames(TotalNames_, F.Names);
   TotalPalette_.Merge(F.Palette);
-  AddEntry(F.Name, FileStatus(F), static_cast<bool>(F.Problem));
+  AddEntry(F.Name, {FileStatus(F), TableVerdict(F)}, static_cast<bool>(F.Problem));
 }
 
 QString TPenCensusWindow::TotalSummary() const {
@@ -90,23 +126,32 @@ QString TPenCensusWindow::TotalSummary() const {
   return S + kWhereNote;
 }
 
+void TPenCensusWindow::ShowCensus(const QString& Details, const TPenCensus& C, const TLayerCensus& ByLayer,
+                                  const std::map<TLayerId, TLayerNames>& Names, const TPenPalette& P) {
+  if (CheckByLayer->isChecked()) ShowTable(Details, LayerCensusHeader(), LayerCensusRows(ByLayer, Names, P));
+  else ShowTable(Details, CensusHeader(), CensusRows(C, P));
+}
+
 void TPenCensusWindow::ShowEntry(int Entry) {
   if (Entry <= 0) {
-    ShowTable(TotalSummary(), CensusHeader(), CensusRows(Total_, TotalPalette_));
+    ShowCensus(TotalSummary(), Total_, TotalByLayer_, TotalNames_, TotalPalette_);
     return;
   }
   const TFile& F = Files_[static_cast<std::size_t>(Entry - 1)];
-  ShowTable(F.Name + QStringLiteral("：") + FileStatus(F) + PenTableNote(F) + kWhereNote, CensusHeader(),
-            CensusRows(F.Census, F.Palette));
+  ShowCensus(F.Name + QStringLiteral("：") + FileStatus(F) + TableNote(F) + PenTableNote(F) + kWhereNote, F.Census,
+             F.ByLayer, F.Names, F.Palette);
 }
 
+// The CSV file holds the tables as the window shows them, by layer or not.
 std::vector<std::vector<std::u16string>> TPenCensusWindow::CsvRows() const {
-  TCsvRows Csv(CensusHeader());
+  const bool ByLayer = CheckByLayer->isChecked();
+  TCsvRows Csv(ByLayer ? LayerCensusHeader() : CensusHeader());
   for (const TFile& F : Files_) {
     if (F.Problem) Csv.Note(U(F.Name), ProblemCaption(F.Problem));
-    Csv.Add(U(F.Name), CensusRows(F.Census, F.Palette));
+    Csv.Add(U(F.Name), ByLayer ? LayerCensusRows(F.ByLayer, F.Names, F.Palette) : CensusRows(F.Census, F.Palette));
   }
-  Csv.Add(u"（合計）", CensusRows(Total_, TotalPalette_));
+  Csv.Add(u"（合計）",
+          ByLayer ? LayerCensusRows(TotalByLayer_, TotalNames_, TotalPalette_) : CensusRows(Total_, TotalPalette_));
   return Csv.Lines;
 }
 

@@ -1,6 +1,7 @@
 // "使用ペン一覧": the pens of the selected files, counted on a worker thread;
 // the total over all files first, each file's own table when it is
-// selected, a file that does not load with its reason.
+// selected, a file that does not load with its reason; by layer at the
+// switch "レイヤ別".
 #pragma once
 
 #include <memory>
@@ -11,6 +12,8 @@
 #include "conversion/PenCensus.h"
 #include "ui/FileTableWindow.h"
 #include "ui/PenPalette.h"
+
+class QCheckBox;
 
 class TPenCensusWindow final : public TFileTableWindow {
   Q_OBJECT
@@ -28,6 +31,8 @@ class TPenCensusWindow final : public TFileTableWindow {
     TPenPalette Palette;
   };
 
+  QCheckBox* CheckByLayer;
+
  private:
   void Add(const TFile& F);
   void ShowEntry(int Entry) override;
@@ -35,9 +40,13 @@ class TPenCensusWindow final : public TFileTableWindow {
   QString CsvName() const override;
   void WorkEnded(bool Stopped) override;
   QString TotalSummary() const;
+  void ShowCensus(const QString& Details, const TPenCensus& C, const TLayerCensus& ByLayer,
+                  const std::map<TLayerId, TLayerNames>& Names, const TPenPalette& P);
 
   std::vector<TFile> Files_;
   int Wanted_ = 0;
   TPenCensus Total_;
+  TLayerCensus TotalByLayer_;
+  std::map<TLayerId, TLayerNames> TotalNames_;
   TPenPalette TotalPalette_;
 };

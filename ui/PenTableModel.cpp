@@ -5,11 +5,14 @@
 #include <QPixmap>
 
 #include "conversion/PenNames.h"
+#include "report/PenReport.h"
 #include "ui/QtText.h"
 
 namespace {
 
 TTableCell Cell(const std::u16string& Text, qlonglong Sort) { return {Q(Text), Sort, std::nullopt, false}; }
+
+TTableCell NameCell(const std::u16string& Name) { return {Q(Name), 0, std::nullopt, false, true}; }
 
 TTableCell CountCell(std::int64_t N) { return {QString::number(N), N, std::nullopt, true}; }
 
@@ -67,7 +70,7 @@ QVariant TPenTableModel::data(const QModelIndex& Index, int Role) const {
   const TTableCell& C = Row[static_cast<std::size_t>(Index.column())];
   switch (Role) {
     case Qt::DisplayRole: return C.Text;
-    case kSortRole: return C.Sort;
+    case kSortRole: return C.SortByText ? QVariant(C.Text) : QVariant(C.Sort);
     case Qt::DecorationRole: return C.Shade ? QVariant(Swatch(*C.Shade)) : QVariant();
     case Qt::TextAlignmentRole:
       return QVariant::fromValue(Qt::AlignVCenter | (C.Number ? Qt::AlignRight : Qt::AlignLeft));
@@ -92,6 +95,28 @@ std::vector<TTableRow> CensusRows(const TPenCensus& C, const TPenPalette& P) {
     PenCells(Row, R.Key.Kind, R.Key.Pen, P);
     Row.push_back(CountCell(R.Count));
     Rows.push_back(std::move(Row));
+  }
+  return Rows;
+}
+
+QStringList LayerCensusHeader() {
+  return QStringList{QStringLiteral("レイヤ"), QStringLiteral("レイヤ名"), QStringLiteral("レイヤグループ名")} +
+         CensusHeader();
+}
+
+std::vector<TTableRow> LayerCensusRows(const TLayerCensus& C, const std::map<TLayerId, TLayerNames>& Names,
+                                       const TPenPalette& P) {
+  std::vector<TTableRow> Rows;
+  for (const auto& [Id, Census] : C) {
+    const auto Named = Names.find(Id);
+    const TLayerNames N = Named == Names.end() ? TLayerNames{} : Named->second;
+    const bool Header = Id.Group < 0;
+    const TTableRow Lead{Cell(Header ? u"" : FromUtf8(LayerText(Id)), Id.Group * 16 + Id.Layer), NameCell(N.Layer),
+                         NameCell(N.Group)};
+    for (TTableRow& Row : CensusRows(Census, P)) {
+      Row.insert(Row.begin(), Lead.begin(), Lead.end());
+      Rows.push_back(std::move(Row));
+    }
   }
   return Rows;
 }

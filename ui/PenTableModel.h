@@ -6,6 +6,7 @@
 
 #include <QAbstractTableModel>
 #include <QStringList>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@ struct TTableCell {
   qlonglong Sort = 0;
   std::optional<TPenShade> Shade;  // a colour cell: with a swatch of the pen's colour
   bool Number = false;             // aligned right
+  bool SortByText = false;         // a name: sorted by its text, not by Sort
 };
 using TTableRow = std::vector<TTableCell>;
 
@@ -51,6 +53,12 @@ class TPenTableModel final : public QAbstractTableModel {
 // 区分, 種類, 線色, 線種, 線幅, 数.
 QStringList CensusHeader();
 std::vector<TTableRow> CensusRows(const TPenCensus& C, const TPenPalette& P);
+// レイヤ, レイヤ名, レイヤグループ名 before the census's columns.
+QStringList LayerCensusHeader();
+// Each layer's census rows, led by the layer and its names (none for the
+// header pens, which belong to no layer).
+std::vector<TTableRow> LayerCensusRows(const TLayerCensus& C, const std::map<TLayerId, TLayerNames>& Names,
+                                       const TPenPalette& P);
 // 区分, 種類, the pen before and after (線色, 線種, 線幅 each), 数.
 QStringList TransitionHeader();
 std::vector<TTableRow> TransitionRows(const TTransitionTally& T, const TPenPalette& P);

@@ -2,6 +2,7 @@
 // thread with progress and stop, their tables (the total, each file on
 // selection, sortable, colour cells in the drawing's own colours), CSV saving,
 // and the main window's buttons that open them. The dry run writes nothing.
+#include <QCheckBox>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
@@ -71,6 +72,21 @@ QStringList Listing(const QString& Dir) {
   }
   L.sort();
   return L;
+}
+
+// A drawing with one line of pen 1 on layer 0-8, named Name, and one on 2-3.
+void WriteLayered(const QString& Path, const std::u16string& Name) {
+  TJwwData D;
+  InitJww(D, 700);
+  D.EntLay[8].aStrLayName = Name;
+  D.EntLgrp[2].aStrGLayName = u"平面";
+  for (const auto& [G, L] : {std::pair{0, 8}, std::pair{2, 3}}) {
+    TEntJwwAttr A = Pen(1, 1);
+    A.nGLayer = static_cast<std::uint16_t>(G);
+    A.nLayer = static_cast<std::uint16_t>(L);
+    AddRecord(D.EntNo, D.EntLine, kLine, A).end_x = 10;
+  }
+  QVERIFY(D.FileOut(U(Path), 700));
 }
 
 bool Finishes(TFileTableWindow& W) {
@@ -168,6 +184,8 @@ class CensusWindowsTest : public QObject {
     TPenCensusWindow W;
     W.Start({U(Path("a.jww")), U(Path("c.jws"))}, S);
     QVERIFY(Finishes(W));
+    QCOMPARE(W.EntryText(1, 2), QStringLiteral("基準外: 1"));
+    QCOMPARE(W.EntryText(2, 2), QString());
     W.SelectEntry(1);
     QVERIFY2(W.Detail->text().contains(QStringLiteral("基本設定の 1 項目が基準と異なる")),
              qPrintable(W.Detail->text()));
@@ -176,6 +194,46 @@ class CensusWindowsTest : public QObject {
     QVERIFY(!W.Detail->text().contains(QStringLiteral("基本設定")));
     W.SelectEntry(0);
     QVERIFY2(W.Detail->text().contains(QStringLiteral("基準と異なる図面：1 個")), qPrintable(W.Detail->text()));
+  }
+
+  // The switch "レイヤ別" breaks each table down by layer with the names the
+  // drawings give; the total names a layer the files name differently so;
+  // the CSV file follows the switch.
+  void countsByLayerAtTheSwitch() {
+    WriteLayered(Path("x.jww"), u"寸法");
+    WriteLayered(Path("y.jww"), u"寸法線");
+    TRecordingPrompts Prompts;
+    TPenCensusWindow W;
+    W.Start({U(Path("x.jww")), U(Path("y.jww"))});
+    QVERIFY(Finishes(W));
+    W.SelectEntry(1);
+    QVERIFY(Shown(W).contains(QStringLiteral("図形|線|線色 1|線種1:実線|基本幅|2")));
+    W.CheckByLayer->setChecked(true);
+    QCOMPARE(W.TableModel().Header().mid(0, 4),
+             (QStringList{QStringLiteral("レイヤ"), QStringLiteral("レイヤ名"), QStringLiteral("レイヤグループ名"),
+                          QStringLiteral("区分")}));
+    QVERIFY2(Shown(W).contains(QStringLiteral("0-8|寸法||図形|線|線色 1|線種1:実線|基本幅|1")),
+             qPrintable(Shown(W).join('\n')));
+    QVERIFY(Shown(W).contains(QStringLiteral("2-3||平面|図形|線|線色 1|線種1:実線|基本幅|1")));
+    W.SelectEntry(0);
+    QVERIFY(Shown(W).contains(QStringLiteral("0-8|（図面により異なる）||図形|線|線色 1|線種1:実線|基本幅|2")));
+    // Names sort by their text.
+    W.Table->sortByColumn(1, Qt::AscendingOrder);
+    QStringList Names;
+    for (int R = 0; R < W.Table->model()->rowCount(); ++R)
+      Names.append(W.Table->model()->index(R, 1).data().toString());
+    QVERIFY(std::is_sorted(Names.begin(), Names.end()));
+    QVERIFY(Names.front().isEmpty() && !Names.back().isEmpty());
+
+    Prompts.Answers = {Path("layers.csv")};
+    QTest::mouseClick(W.SaveButton, Qt::LeftButton);
+    QFile F(Path("layers.csv"));
+    QVERIFY(F.open(QIODevice::ReadOnly));
+    const QStringList Lines = QString::fromUtf8(F.readAll().mid(3)).split(QStringLiteral("\r\n"));
+    QCOMPARE(Lines[0], QStringLiteral("ファイル,レイヤ,レイヤ名,レイヤグループ名,区分,種類,線色,線種,線幅,数,備考"));
+    QVERIFY(Lines.contains(QStringLiteral("y.jww,0-8,寸法線,,図形,線,線色 1,線種1:実線,基本幅,1,")));
+    W.CheckByLayer->setChecked(false);
+    QVERIFY(Shown(W).contains(QStringLiteral("図形|線|線色 1|線種1:実線|基本幅|4")));
   }
 
   void sortsByAnyColumn() {
@@ -271,6 +329,9 @@ class CensusWindowsTest : public QObject {
     QCOMPARE(W->EntryCount(), 4);
     QCOMPARE(W->EntryText(1, 0), QStringLiteral("a.jww"));
     QVERIFY(W->EntryText(1, 1).startsWith(QStringLiteral("変換（")));
+    // The verdict of lintorra-cli check in a column of its own.
+    QVERIFY2(W->EntryText(1, 2).startsWith(QStringLiteral("基準外: ")), qPrintable(W->EntryText(1, 2)));
+    QCOMPARE(W->EntryText(2, 2), QString());
     QCOMPARE(W->EntryText(2, 1), Q(ProblemCaption(TFileProblem::Incomplete)));
     QCOMPARE(W->EntryText(3, 1), QStringLiteral("対象外"));
     W->SelectEntry(3);
