@@ -175,6 +175,9 @@ void CombinationLines(const TConvSettings& S, const TRowLayers& Rows, Lines& L, 
 // The owner's clear-down of each document kind.
 void ClearDocument(TJwwData& JWW) { JwwDataFree(JWW); }
 void ClearDocument(TJwsData& JWS) { JWS.DataFree(); }
+// Before the load of the saved file: the memory of the lists is kept for it.
+void EmptyForReadBack(TJwwData& JWW) { JwwDataEmpty(JWW); }
+void EmptyForReadBack(TJwsData& JWS) { JWS.DataInit(); }
 
 // Clears the document however the conversion ends, so that nothing of one
 // file (extracted images included) survives into the next.
@@ -292,7 +295,7 @@ class TFileTarget {
   template <class Doc>
   TJwError ReadBack(Doc& D) {
     const std::uint64_t Written = D.SavedDigest();
-    ClearDocument(D);
+    EmptyForReadBack(D);
     return ::ReadBack(D, Path_, Written);
   }
   void Discard() { FileDeleteQuiet(Path_); }
@@ -319,7 +322,7 @@ class TMemoryTarget {
   }
   template <class Doc>
   TJwError ReadBack(Doc& D) {
-    ClearDocument(D);
+    EmptyForReadBack(D);
     return ::ReadBack(D, Bytes_);
   }
   void Discard() { Bytes_.clear(); }

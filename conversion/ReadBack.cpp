@@ -52,20 +52,22 @@ class TComparingSink final : public ByteSink {
   bool Differs_ = false;
 };
 
-// Open gives a fresh reader of the saved bytes each time it is called.
-template <class Doc, class Open>
-TJwError ReadBackInto(Doc& D, const Open& OpenSaved, std::uint64_t Written) {
-  std::optional<ByteReader> In = OpenSaved();
-  std::optional<ByteReader> Expected = In ? OpenSaved() : std::nullopt;
-  if (!In || !Expected) return {TJwFault::ReadBackUnreadable, 0, errno};
-  if (!D.LoadFrom(*In)) {
-    if (In->ReadError() != 0) return {TJwFault::ReadBackUnreadable, 0, In->ReadError()};
-    TJwError E(TJwFault::ReadBackNotLoaded);
-    if (D.LastError()) E.Cause = std::make_shared<const TJwError>(D.LastError());
-    return E;
-  }
+// Loads the saved bytes into the document.
+template <class Doc>
+TJwError LoadSaved(Doc& D, ByteReader& In) {
+  if (D.LoadFrom(In)) return {};
+  if (In.ReadError() != 0) return {TJwFault::ReadBackUnreadable, 0, In.ReadError()};
+  TJwError E(TJwFault::ReadBackNotLoaded);
+  if (D.LastError()) E.Cause = std::make_shared<const TJwError>(D.LastError());
+  return E;
+}
+
+// Saves the loaded document against Expected, the saved bytes read again:
+// where they first differ, or that they are not what was written.
+template <class Doc>
+TJwError CompareSave(Doc& D, ByteReader& Expected, std::uint64_t Written) {
   ChooseOutputForm(D);
-  TComparingSink Sink(*Expected);
+  TComparingSink Sink(Expected);
   ByteWriter W(Sink);
   const bool Saved = D.SaveTo(W, D.Enthd.jwVer) && W.Flush();
   if (Sink.Differs() || (Saved && Sink.LongerThanSaved())) return {TJwFault::ReadBackDiffers, Sink.Same()};
@@ -74,15 +76,60 @@ TJwError ReadBackInto(Doc& D, const Open& OpenSaved, std::uint64_t Written) {
   return {};
 }
 
+// Open gives a fresh reader of the saved bytes each time it is called.
+template <class Doc, class Open>
+TJwError ReadBackInto(Doc& D, const Open& OpenSaved, std::uint64_t Written) {
+  std::optional<ByteReader> In = OpenSaved();
+  std::optional<ByteReader> Expected = In ? OpenSaved() : std::nullopt;
+  if (!In || !Expected) return {TJwFault::ReadBackUnreadable, 0, errno};
+  if (TJwError E = LoadSaved(D, *In)) return E;
+  return CompareSave(D, *Expected, Written);
+}
+
+// Takes the bytes of a save into a digest only.
+class TDigestSink final : public ByteSink {
+ public:
+  bool Put(const std::uint8_t* Data, std::size_t N) override {
+    Digest_.Add(Data, N);
+    return true;
+  }
+  std::uint64_t Digest() const { return Digest_.Value(); }
+
+ private:
+  TStreamDigest Digest_;
+};
+
+// The file is read once: its digest is taken as it loads, and the save of
+// what loaded is compared with it by digest, not byte by byte. Only when
+// something differs is the file read again, to say where.
+template <class Doc>
+TJwError ReadBackFile(Doc& D, std::u16string_view Path, std::uint64_t Written) {
+  std::optional<ByteReader> In = ByteReader::OpenFile(Path);
+  if (!In) return {TJwFault::ReadBackUnreadable, 0, errno};
+  TStreamDigest OnDisk;
+  In->DigestInto(OnDisk);
+  if (TJwError E = LoadSaved(D, *In)) return E;
+  In->Skip(In->Remaining());
+  if (In->ReadError() != 0) return {TJwFault::ReadBackUnreadable, 0, In->ReadError()};
+  ChooseOutputForm(D);
+  TDigestSink Resaved;
+  ByteWriter W(Resaved);
+  if (D.SaveTo(W, D.Enthd.jwVer) && W.Flush() && Resaved.Digest() == OnDisk.Value() && OnDisk.Value() == Written)
+    return {};
+  std::optional<ByteReader> Expected = ByteReader::OpenFile(Path);
+  if (!Expected) return {TJwFault::ReadBackUnreadable, 0, errno};
+  if (TJwError E = CompareSave(D, *Expected, Written)) return E;
+  // The file changed between its two reads.
+  return {TJwFault::SavedBytesChanged};
+}
+
 }  // namespace
 
 TJwError ReadBack(TJwwData& JWW, std::u16string_view Path, std::uint64_t Written) {
-  return ReadBackInto(
-      JWW, [&] { return ByteReader::OpenFile(Path); }, Written);
+  return ReadBackFile(JWW, Path, Written);
 }
 TJwError ReadBack(TJwsData& JWS, std::u16string_view Path, std::uint64_t Written) {
-  return ReadBackInto(
-      JWS, [&] { return ByteReader::OpenFile(Path); }, Written);
+  return ReadBackFile(JWS, Path, Written);
 }
 
 namespace {

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <utility>
 
+#include "support/StreamDigest.h"
+
 namespace {
 
 constexpr std::size_t kReadBuffer = 1 << 18;
@@ -39,6 +41,7 @@ ByteReader& ByteReader::operator=(ByteReader&& O) noexcept {
     Consumed_ = O.Consumed_;
     Total_ = O.Total_;
     ReadError_ = O.ReadError_;
+    Digest_ = O.Digest_;
     File_ = std::move(O.File_);
     Buffer_ = std::move(O.Buffer_);
   }
@@ -54,6 +57,7 @@ bool ByteReader::Refill() {
   const std::ptrdiff_t Got = ReadFully(File_.Get(), Buffer_.get(), Want);
   Begin_ = Cur_ = Buffer_.get();
   End_ = Begin_ + (Got > 0 ? Got : 0);
+  if (Digest_) Digest_->Add(Begin_, static_cast<std::size_t>(End_ - Begin_));
   if (Got < 0) ReadError_ = errno;
   if (Got <= 0) Total_ = Consumed_;  // the file ended early or cannot be read
   return Got > 0;
@@ -77,6 +81,15 @@ std::size_t ByteReader::Skip(std::uint64_t N) {
   const std::uint64_t InWindow = static_cast<std::uint64_t>(End_ - Cur_);
   if (K <= InWindow) {
     Cur_ += K;
+  } else if (Digest_) {
+    // The digest sees every byte: read through instead of seeking.
+    std::uint64_t Left = K;
+    while (Left > 0 && (Cur_ != End_ || Refill())) {
+      const std::uint64_t Step = std::min<std::uint64_t>(Left, static_cast<std::uint64_t>(End_ - Cur_));
+      Cur_ += Step;
+      Left -= Step;
+    }
+    return static_cast<std::size_t>(K - Left);
   } else {
     Consumed_ = Position() + K;
     Begin_ = Cur_ = End_ = Buffer_ ? Buffer_.get() : End_;

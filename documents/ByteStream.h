@@ -15,6 +15,8 @@
 
 #include "support/FileIo.h"
 
+class TStreamDigest;
+
 class ByteReader {
  public:
   // Reads from memory that outlives the reader.
@@ -52,6 +54,10 @@ class ByteReader {
     return Read(&V, sizeof V);
   }
 
+  // From here on every byte the reader takes from its file, skipped ones
+  // included, is added to Digest, which must outlive the reads.
+  void DigestInto(TStreamDigest& Digest) { Digest_ = &Digest; }
+
   std::uint64_t Position() const { return Consumed_ + static_cast<std::uint64_t>(Cur_ - Begin_); }
   std::uint64_t Remaining() const { return Total_ - Position(); }
   // The system's error number when reading the file failed, else 0; the
@@ -69,6 +75,7 @@ class ByteReader {
   std::uint64_t Consumed_ = 0;  // bytes before the window
   std::uint64_t Total_ = 0;
   int ReadError_ = 0;
+  TStreamDigest* Digest_ = nullptr;
   FileHandle File_;
   std::unique_ptr<std::uint8_t[]> Buffer_;
 };

@@ -374,14 +374,13 @@ void TJwBody::BindImageInit() { BindImage.clear(); }
 
 void TJwBody::BodyInit() {
   EntNo.clear();
-  EntNo.shrink_to_fit();
-  EntLine.clear();
-  EntEnko.clear();
-  EntTen.clear();
-  EntMoji.clear();
-  EntSunpo.clear();
-  EntSolid.clear();
-  EntBlock.clear();
+  EntLine.clear_keeping_chunks();
+  EntEnko.clear_keeping_chunks();
+  EntTen.clear_keeping_chunks();
+  EntMoji.clear_keeping_chunks();
+  EntSunpo.clear_keeping_chunks();
+  EntSolid.clear_keeping_chunks();
+  EntBlock.clear_keeping_chunks();
   EntBlockDef.clear();
   EntBlockDef.shrink_to_fit();
   EntBlockTree.clear();
@@ -391,6 +390,17 @@ void TJwBody::BodyInit() {
   MojiEncode = false;
   TextsCleanedOnLoad = {};
   BindImageInit();
+}
+
+void TJwBody::ReleaseBodyMemory() {
+  if (EntNo.empty()) EntNo.shrink_to_fit();
+  EntLine.shrink_to_fit();
+  EntEnko.shrink_to_fit();
+  EntTen.shrink_to_fit();
+  EntMoji.shrink_to_fit();
+  EntSunpo.shrink_to_fit();
+  EntSolid.shrink_to_fit();
+  EntBlock.shrink_to_fit();
 }
 
 std::uint32_t TJwBody::ChangeBlockNo(std::uint32_t N) const {

@@ -104,8 +104,11 @@ class TJwBody {
   TJwBody& operator=(const TJwBody&) = delete;
 
   // Empties the entity lists, definitions, tree and image list and clears
-  // the options; the image folder and flags stay.
+  // the options; the image folder and flags stay. The entity lists keep
+  // their memory for a load that follows (ReleaseBodyMemory frees it).
   void BodyInit();
+  // Frees the memory of the entity lists beyond their records.
+  void ReleaseBodyMemory();
   // Reads the entity list and the block definition list for file version
   // ver; n1 and n2 receive the declared counts. Throws ArchiveError.
   void ReadBody(ArchiveIn& In, std::int32_t Ver, std::int32_t& N1, std::int32_t& N2);

@@ -25,14 +25,14 @@ bool TJwDocument<Header>::FileHeaderIn(std::u16string_view FName) {
   auto R = ByteReader::OpenFile(FName);
   if (R) return HeaderFrom(*R);
   const int Errno = errno;
-  DataInit();
+  DataFree();
   return Fail({TJwFault::CannotOpen, 0, Errno});
 }
 
 template <class Header>
 bool TJwDocument<Header>::HeaderFrom(ByteReader& R) {
   ClearError();
-  DataInit();
+  DataFree();
   ArchiveIn In(R, MojiEncode);
   return ReadHeader(In);
 }
@@ -42,7 +42,7 @@ bool TJwDocument<Header>::FileIn(std::u16string_view FName) {
   auto R = ByteReader::OpenFile(FName);
   if (R) return LoadFrom(*R);
   const int Errno = errno;
-  DataInit();
+  DataFree();
   MakeBlockTree();
   return Fail({TJwFault::CannotOpen, 0, Errno});
 }
@@ -50,6 +50,7 @@ bool TJwDocument<Header>::FileIn(std::u16string_view FName) {
 template <class Header>
 bool TJwDocument<Header>::LoadFrom(ByteReader& R) {
   ClearError();
+  // A document loaded again (the read-back) reuses the memory of its lists.
   DataInit();
   LoadedBytes_ = R.Remaining();
   ArchiveIn In(R, MojiEncode, &TextsCleanedOnLoad);
@@ -63,6 +64,7 @@ bool TJwDocument<Header>::LoadFrom(ByteReader& R) {
   } catch (const std::bad_alloc&) {
     Ok = Fail({TJwFault::OutOfMemory, R.Position()});
   }
+  ReleaseBodyMemory();  // what a larger document before left unused
   MakeBlockTree();
   return Ok;
 }

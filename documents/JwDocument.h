@@ -17,8 +17,13 @@ class TJwDocument : public TJwBody, public TJwLastError {
   virtual ~TJwDocument() = default;
 
   // Sets every field to its reset value; the image folder and flags stay.
+  // The entity lists keep their memory for a load that follows.
   virtual void DataInit() = 0;
-  void DataFree() { DataInit(); }
+  // The same, and their memory is freed.
+  void DataFree() {
+    DataInit();
+    ReleaseBodyMemory();
+  }
 
   // Each of these records in LastError why it failed.
   //

@@ -35,9 +35,14 @@ bool TJwwData::SaveTo(ByteWriter& W, std::int32_t Ver) {
   return W.Flush();
 }
 
-void JwwDataFree(TJwwData& JWW) {
+void JwwDataEmpty(TJwwData& JWW) {
   JWW.BindImageDeleteGzFile();
   JWW.BindImageDeleteNonGzFile();
-  JWW.DataFree();
+  JWW.DataInit();
   JWW.BindImageInit();
+}
+
+void JwwDataFree(TJwwData& JWW) {
+  JwwDataEmpty(JWW);
+  JWW.DataFree();
 }

@@ -56,5 +56,7 @@ class TJwwData : public TJwDocument<TEntJwwHeader> {
 };
 
 // The owner's clear-down: removes the files the last load extracted and
-// empties the document.
+// empties the document, freeing its memory.
 void JwwDataFree(TJwwData& JWW);
+// The same, with the memory of its entity lists kept for a load into it.
+void JwwDataEmpty(TJwwData& JWW);

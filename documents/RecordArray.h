@@ -126,6 +126,9 @@ class RecordArray {
     DestroyFrom(0);
     FreeChunksFrom(0);
   }
+  // Destroys the records and keeps their chunks, so that records appended
+  // again take memory that is already there.
+  void clear_keeping_chunks() { DestroyFrom(0); }
   // Releases the chunks beyond the last record.
   void shrink_to_fit() {
     FreeChunksFrom(Size_ == 0 ? 0 : ChunkOf(Size_ - 1) + 1);

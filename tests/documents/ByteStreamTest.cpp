@@ -9,6 +9,7 @@
 #include "documents/ByteStream.h"
 #include "documents/JwwFixture.h"
 #include "documents/JwwUnit.h"
+#include "support/StreamDigest.h"
 
 using namespace jwfix;
 
@@ -49,6 +50,30 @@ TEST(ByteStream, FileReaderMatchesTheMemoryReaderAcrossItsWindow) {
   std::uint32_t V = 0xAABBCCDD;
   EXPECT_EQ(File->Get(V), 0u);
   EXPECT_EQ(V, 0xAABBCCDDu) << "a read at the end leaves the destination alone";
+}
+
+// The read-back takes the file's digest as it loads: reads and skips within
+// and beyond the window, and the rest skipped at the end, all count.
+TEST(ByteStream, ADigestingReaderSeesEveryByteItPasses) {
+  testsupport::TempDir Dir;
+  const ByteVec Data = Pattern(900000);
+  testsupport::WriteFileBytes(Dir / "data", Data);
+  TStreamDigest Whole;
+  Whole.Add(Data.data(), Data.size());
+  for (const std::size_t Step : {std::size_t{5}, std::size_t{300000}, std::size_t{262144}}) {
+    auto File = ByteReader::OpenFile(testsupport::U16(Dir / "data"));
+    ASSERT_TRUE(File);
+    TStreamDigest Seen;
+    File->DigestInto(Seen);
+    ByteVec Buffer(Step);
+    while (File->Remaining() > 2 * Step) {
+      ASSERT_EQ(File->Read(Buffer.data(), Step), Step);
+      ASSERT_EQ(File->Skip(Step), Step);
+    }
+    File->Skip(File->Remaining());
+    EXPECT_EQ(Seen.Value(), Whole.Value()) << Step;
+    EXPECT_EQ(File->Position(), Data.size());
+  }
 }
 
 TEST(ByteStream, OnlyRegularFilesAreOpened) {

@@ -31,6 +31,21 @@ TEST(RecordArray, PopAndShrinkKeepTheRest) {
   EXPECT_EQ(A.emplace_back(), 0) << "a new record is value-initialised";
 }
 
+// A document loaded again fills the chunks it kept: the same memory, the
+// records made new.
+TEST(RecordArray, ClearKeepingChunksReusesTheirMemory) {
+  RecordArray<int> A;
+  for (int I = 0; I < 9000; ++I) A.emplace_back() = I + 1;
+  const int* Kept = &A[8500];
+  A.clear_keeping_chunks();
+  EXPECT_TRUE(A.empty());
+  for (int I = 0; I < 8600; ++I) EXPECT_EQ(A.emplace_back(), 0) << I;
+  EXPECT_EQ(&A[8500], Kept);
+  A.shrink_to_fit();  // the chunk beyond the records goes
+  EXPECT_EQ(A.size(), 8600u);
+  EXPECT_EQ(A.emplace_back(), 0);
+}
+
 namespace {
 
 struct Counted {
@@ -61,6 +76,9 @@ TEST(RecordArray, MakesAndDestroysEachRecordOnce) {
     EXPECT_EQ(A.size(), 4000u);
     B.emplace_back();
     B.clear();
+    EXPECT_EQ(Counted::Alive, 4000);
+    for (int I = 0; I < 10; ++I) B.emplace_back();
+    B.clear_keeping_chunks();
     EXPECT_EQ(Counted::Alive, 4000);
   }
   EXPECT_EQ(Counted::Alive, 0);
