@@ -276,29 +276,35 @@ bool ConvertDocumentInMemory(Doc& D, TConvSettings& S) {
   return true;
 }
 
-// Where a conversion saves: a file, written whole or not at all, or bytes
-// in memory. Each checks a save by loading it again into the same document,
-// so that a large drawing is held in memory only once.
+// Where a conversion saves, and checks the save: a file, written whole or
+// not at all, or bytes in memory. Each checks a save by loading it again
+// into the same document, so that a large drawing is held in memory only
+// once.
 class TFileTarget {
  public:
   explicit TFileTarget(std::u16string_view Path) : Path_(Path) {}
+  // The saved file is read back before it takes the destination's name,
+  // while it is flushed to the disk; a failed save or check leaves no file.
   template <class Doc>
-  bool Save(Doc& D, TSaveCheck Check) {
-    D.SetSaveDigest(Check == TSaveCheck::ReadBack);
-    // A failed save has already removed the destination file.
-    return D.FileOut(Path_, D.Enthd.jwVer);
+  TProblem SaveChecked(Doc& D, TSaveCheck Check) {
+    if (Check == TSaveCheck::None) {
+      if (D.FileOut(Path_, D.Enthd.jwVer)) return {};
+      return {TFileProblem::NotSaved, D.LastError()};
+    }
+    TJwError Found;
+    const bool Saved = D.FileOut(Path_, D.Enthd.jwVer, [&](std::uint64_t Written, const TOpenWritten& Open) {
+      EmptyForReadBack(D);
+      Found = ::ReadBack(D, Open, Written);
+      return !Found;
+    });
+    if (Found) return {TFileProblem::ReadBackFailed, std::move(Found)};
+    if (!Saved) return {TFileProblem::NotSaved, D.LastError()};
+    return {};
   }
   template <class Doc>
   std::uint64_t Size(const Doc& D) const {
     return D.SavedBytes();
   }
-  template <class Doc>
-  TJwError ReadBack(Doc& D) {
-    const std::uint64_t Written = D.SavedDigest();
-    EmptyForReadBack(D);
-    return ::ReadBack(D, Path_, Written);
-  }
-  void Discard() { FileDeleteQuiet(Path_); }
 
  private:
   std::u16string_view Path_;
@@ -308,24 +314,27 @@ class TMemoryTarget {
  public:
   explicit TMemoryTarget(std::vector<std::uint8_t>& Bytes) : Bytes_(Bytes) {}
   template <class Doc>
-  bool Save(Doc& D, TSaveCheck) {
+  TProblem SaveChecked(Doc& D, TSaveCheck Check) {
     MemorySink Sink;
     ByteWriter W(Sink);
     const bool Saved = D.SaveTo(W, D.Enthd.jwVer) && W.Flush();
     Bytes_ = std::move(Sink.bytes);
-    if (!Saved) Discard();
-    return Saved;
+    if (!Saved) {
+      Bytes_.clear();
+      return {TFileProblem::NotSaved, D.LastError()};
+    }
+    if (Check == TSaveCheck::None) return {};
+    EmptyForReadBack(D);
+    if (TJwError E = ::ReadBack(D, Bytes_)) {
+      Bytes_.clear();
+      return {TFileProblem::ReadBackFailed, std::move(E)};
+    }
+    return {};
   }
   template <class Doc>
   std::uint64_t Size(const Doc&) const {
     return Bytes_.size();
   }
-  template <class Doc>
-  TJwError ReadBack(Doc& D) {
-    EmptyForReadBack(D);
-    return ::ReadBack(D, Bytes_);
-  }
-  void Discard() { Bytes_.clear(); }
 
  private:
   std::vector<std::uint8_t>& Bytes_;
@@ -334,13 +343,7 @@ class TMemoryTarget {
 template <class Doc, class Target>
 TProblem SaveChecked(Doc& D, Target& To, TSaveCheck Check) {
   ChooseOutputForm(D);
-  if (!To.Save(D, Check)) return {TFileProblem::NotSaved, D.LastError()};
-  if (Check == TSaveCheck::None) return {};
-  if (TJwError E = To.ReadBack(D)) {
-    To.Discard();
-    return {TFileProblem::ReadBackFailed, std::move(E)};
-  }
-  return {};
+  return To.SaveChecked(D, Check);
 }
 
 template <class Doc, class Target>

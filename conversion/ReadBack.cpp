@@ -103,8 +103,8 @@ class TDigestSink final : public ByteSink {
 // what loaded is compared with it by digest, not byte by byte. Only when
 // something differs is the file read again, to say where.
 template <class Doc>
-TJwError ReadBackFile(Doc& D, std::u16string_view Path, std::uint64_t Written) {
-  std::optional<ByteReader> In = ByteReader::OpenFile(Path);
+TJwError ReadBackFile(Doc& D, const TOpenWritten& Open, std::uint64_t Written) {
+  std::optional<ByteReader> In = ByteReader::FromFile(Open());
   if (!In) return {TJwFault::ReadBackUnreadable, 0, errno};
   TStreamDigest OnDisk;
   In->DigestInto(OnDisk);
@@ -116,7 +116,7 @@ TJwError ReadBackFile(Doc& D, std::u16string_view Path, std::uint64_t Written) {
   ByteWriter W(Resaved);
   if (D.SaveTo(W, D.Enthd.jwVer) && W.Flush() && Resaved.Digest() == OnDisk.Value() && OnDisk.Value() == Written)
     return {};
-  std::optional<ByteReader> Expected = ByteReader::OpenFile(Path);
+  std::optional<ByteReader> Expected = ByteReader::FromFile(Open());
   if (!Expected) return {TJwFault::ReadBackUnreadable, 0, errno};
   if (TJwError E = CompareSave(D, *Expected, Written)) return E;
   // The file changed between its two reads.
@@ -125,11 +125,11 @@ TJwError ReadBackFile(Doc& D, std::u16string_view Path, std::uint64_t Written) {
 
 }  // namespace
 
-TJwError ReadBack(TJwwData& JWW, std::u16string_view Path, std::uint64_t Written) {
-  return ReadBackFile(JWW, Path, Written);
+TJwError ReadBack(TJwwData& JWW, const TOpenWritten& Open, std::uint64_t Written) {
+  return ReadBackFile(JWW, Open, Written);
 }
-TJwError ReadBack(TJwsData& JWS, std::u16string_view Path, std::uint64_t Written) {
-  return ReadBackFile(JWS, Path, Written);
+TJwError ReadBack(TJwsData& JWS, const TOpenWritten& Open, std::uint64_t Written) {
+  return ReadBackFile(JWS, Open, Written);
 }
 
 namespace {

@@ -9,19 +9,20 @@
 #include <string_view>
 
 #include "documents/JwError.h"
+#include "support/FileIo.h"
 
 class TJwwData;
 class TJwsData;
 
-// Loads the file at Path into the empty document and compares a save of it,
-// in the version it was saved in, with the file's bytes, and their digest
-// with Written, that of the bytes the conversion's save wrote (the file
-// could read back the same and still not be what was written: a changed
-// coordinate); no fault when all agree. A JWW document extracts the file's
-// images into its folder again (and they are written back from there); the
-// caller clears it.
-TJwError ReadBack(TJwwData& JWW, std::u16string_view Path, std::uint64_t Written);
-TJwError ReadBack(TJwsData& JWS, std::u16string_view Path, std::uint64_t Written);
+// Loads the saved file (Open opens it) into the empty document and compares
+// a save of it, in the version it was saved in, with the file's bytes, and
+// their digest with Written, that of the bytes the conversion's save wrote
+// (the file could read back the same and still not be what was written: a
+// changed coordinate); no fault when all agree. A JWW document extracts the
+// file's images into its folder again (and they are written back from
+// there); the caller clears it.
+TJwError ReadBack(TJwwData& JWW, const TOpenWritten& Open, std::uint64_t Written);
+TJwError ReadBack(TJwsData& JWS, const TOpenWritten& Open, std::uint64_t Written);
 // The same on bytes saved into memory: they must load and save to
 // themselves.
 TJwError ReadBack(TJwwData& JWW, std::span<const std::uint8_t> Saved);

@@ -1,5 +1,6 @@
 #include "documents/ByteStream.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,11 +21,17 @@ constexpr std::size_t kWriteBuffer = 1 << 16;
 ByteReader::ByteReader(std::span<const std::uint8_t> Data)
     : Begin_(Data.data()), Cur_(Data.data()), End_(Data.data() + Data.size()), Total_(Data.size()) {}
 
-std::optional<ByteReader> ByteReader::OpenFile(std::u16string_view Path) {
-  ByteReader R;
+std::optional<ByteReader> ByteReader::OpenFile(std::u16string_view Path) { return FromFile(OpenRegularFile(Path)); }
+
+std::optional<ByteReader> ByteReader::FromFile(FileHandle File) {
   struct stat Info {};
-  R.File_ = OpenRegularFile(Path, &Info);
-  if (!R.File_.Valid()) return std::nullopt;
+  if (!File.Valid() || ::fstat(File.Get(), &Info) != 0) return std::nullopt;
+  if (!S_ISREG(Info.st_mode)) {
+    errno = ENXIO;
+    return std::nullopt;
+  }
+  ByteReader R;
+  R.File_ = std::move(File);
   R.Total_ = static_cast<std::uint64_t>(Info.st_size);
   R.Buffer_.reset(new std::uint8_t[kReadBuffer]);
   R.Begin_ = R.Cur_ = R.End_ = R.Buffer_.get();

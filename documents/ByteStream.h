@@ -24,6 +24,9 @@ class ByteReader {
   // Opens a regular file for reading; nullopt when it cannot be opened or is
   // not a regular file.
   static std::optional<ByteReader> OpenFile(std::u16string_view Path);
+  // Reads a file already open, from its start; nullopt when it is not a
+  // regular file.
+  static std::optional<ByteReader> FromFile(FileHandle File);
 
   ByteReader(ByteReader&&) noexcept;
   ByteReader& operator=(ByteReader&&) noexcept;

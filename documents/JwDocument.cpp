@@ -92,11 +92,16 @@ class TCountingSink final : public ByteSink {
 
 template <class Header>
 bool TJwDocument<Header>::FileOut(std::u16string_view FName, std::int32_t Ver) {
+  return FileOut(FName, Ver, nullptr);
+}
+
+template <class Header>
+bool TJwDocument<Header>::FileOut(std::u16string_view FName, std::int32_t Ver, const TSavedFileCheck& Check) {
   ClearError();
   TStreamDigest Written;
   std::uint64_t Bytes = 0;
-  const bool Ok = WriteFileReplacing(FName, [&](ByteSink& File) {
-    TCountingSink Counting(File, SaveDigest_ ? &Written : nullptr);
+  const auto Body = [&](ByteSink& File) {
+    TCountingSink Counting(File, Check ? &Written : nullptr);
     ByteWriter W(Counting);
     try {
       const bool Saved = SaveTo(W, Ver) && W.Flush();
@@ -105,10 +110,12 @@ bool TJwDocument<Header>::FileOut(std::u16string_view FName, std::int32_t Ver) {
     } catch (const std::bad_alloc&) {
       return Fail({TJwFault::OutOfMemory});
     }
-  });
+  };
+  TWrittenCheck FileCheck;
+  if (Check) FileCheck = [&](const TOpenWritten& Open) { return Check(Written.Value(), Open); };
+  const bool Ok = WriteFileReplacing(FName, Body, OnFailure::DeleteDestination, FileCheck);
   // The save's own reason comes first; otherwise the file system refused.
   if (!Ok && !LastError()) Fail({TJwFault::CannotWrite, 0, errno});
-  if (Ok && SaveDigest_) SavedDigest_ = Written.Value();
   if (Ok) SavedBytes_ = Bytes;
   return Ok;
 }

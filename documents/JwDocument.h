@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -38,13 +39,11 @@ class TJwDocument : public TJwBody, public TJwLastError {
   bool FileIn(std::u16string_view FName);
   // Saves to FName in output version Ver; a failed save leaves no file.
   bool FileOut(std::u16string_view FName, std::int32_t Ver);
-  // With On, FileOut keeps the digest (support/StreamDigest.h) of the bytes
-  // it hands to its file, for a read-back to compare; off, a save costs no
-  // digest.
-  void SetSaveDigest(bool On) { SaveDigest_ = On; }
-  // The digest of the last FileOut that succeeded with the digest on; kept
-  // through resets.
-  std::uint64_t SavedDigest() const { return SavedDigest_; }
+  // The same, with the file checked before it takes the name, while it is
+  // flushed to the disk: Check gets the digest of the bytes the save wrote
+  // and a way to open what the file holds; false fails the save.
+  using TSavedFileCheck = std::function<bool(std::uint64_t Written, const TOpenWritten& Open)>;
+  bool FileOut(std::u16string_view FName, std::int32_t Ver, const TSavedFileCheck& Check);
   // The bytes of the file the last load read, and of the last FileOut that
   // succeeded; kept through resets.
   std::uint64_t LoadedBytes() const { return LoadedBytes_; }
@@ -67,8 +66,6 @@ class TJwDocument : public TJwBody, public TJwLastError {
   virtual void ReadTail(ArchiveIn&) {}
 
  private:
-  bool SaveDigest_ = false;
-  std::uint64_t SavedDigest_ = 0;
   std::uint64_t LoadedBytes_ = 0;
   std::uint64_t SavedBytes_ = 0;
 };

@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -29,8 +30,8 @@ std::function<int(FileStep)>& FaultHook() {
   return Hook;
 }
 
-std::function<void(std::uint64_t, std::span<std::uint8_t>)>& TamperHook() {
-  static std::function<void(std::uint64_t, std::span<std::uint8_t>)> Hook;
+TWriteTamper& TamperHook() {
+  static TWriteTamper Hook;
   return Hook;
 }
 
@@ -117,9 +118,33 @@ class TFirstError {
   int Err_ = 0;
 };
 
+bool SyncStep(int Fd) {
+  return Step(FileStep::Sync, [&] { return ::fsync(Fd) == 0; });
+}
+
+// Flushes the file to the disk while Check reads it: both must succeed. The
+// flush takes a thread of its own when one is to be had.
+bool SyncAndCheck(int Fd, const std::function<bool()>& Check, TFirstError& Error) {
+  bool Synced = false;
+  int SyncError = 0;
+  const auto Sync = [&] {
+    Synced = SyncStep(Fd);
+    SyncError = Synced ? 0 : errno;
+  };
+  std::thread Flush;
+  try {
+    Flush = std::thread(Sync);
+  } catch (const std::system_error&) {
+    Sync();
+  }
+  const bool Checked = Check();
+  if (Flush.joinable()) Flush.join();
+  return Error.Note(Synced, SyncError) && Error.Note(Checked, 0);
+}
+
 // Writes the whole file under the temporary name and renames it over Name.
 bool WriteAndRename(int DirFd, const std::string& Name, const std::function<bool(ByteSink&)>& Body,
-                    TFirstError& Error) {
+                    const TWrittenCheck& Check, TFirstError& Error) {
   std::string Tmp;
   FileHandle F = CreateTempBeside(DirFd, Name, Tmp);
   if (!Error.Note(F.Valid())) return false;
@@ -132,7 +157,13 @@ bool WriteAndRename(int DirFd, const std::string& Name, const std::function<bool
   }
   Ok = Sink.Finish() && Ok;
   Ok = Error.Note(Ok, Sink.Error());
-  Ok = Ok && Error.Note(Step(FileStep::Sync, [&] { return ::fsync(F.Get()) == 0; }));
+  if (Check) {
+    const auto Open = [&] { return FileHandle(::openat(DirFd, Tmp.c_str(), O_RDONLY | O_CLOEXEC)); };
+    Ok = Ok && SyncAndCheck(
+                   F.Get(), [&] { return Check(Open); }, Error);
+  } else {
+    Ok = Ok && Error.Note(SyncStep(F.Get()));
+  }
   Ok = Error.Note(Step(FileStep::Close, [&] { return F.Close(); })) && Ok;
   Ok = Ok &&
        Error.Note(Step(FileStep::Rename, [&] { return ::renameat(DirFd, Tmp.c_str(), DirFd, Name.c_str()) == 0; }));
@@ -221,12 +252,13 @@ TCopyResult CopyBytes(std::uint64_t Limit, const std::function<std::ptrdiff_t(st
 bool FileSink::Put(const std::uint8_t* Data, std::size_t N) {
   if (N == 0) return true;
   std::vector<std::uint8_t> Tampered;
+  std::size_t Stored = N;
   if (TamperHook()) {
     Tampered.assign(Data, Data + N);
-    TamperHook()(Written_, Tampered);
+    Stored = std::min(N, TamperHook()(Written_, Tampered));
     Data = Tampered.data();
   }
-  if (!Step(FileStep::Write, [&] { return WriteFully(Fd_, Data, N); })) {
+  if (!Step(FileStep::Write, [&] { return WriteFully(Fd_, Data, Stored); })) {
     if (Error_ == 0) Error_ = errno;
     return false;
   }
@@ -325,7 +357,8 @@ bool WriteBehindSink::Finish() {
   return !Failed_;
 }
 
-bool WriteFileReplacing(std::u16string_view Path, const std::function<bool(ByteSink&)>& Body, OnFailure OnFailure) {
+bool WriteFileReplacing(std::u16string_view Path, const std::function<bool(ByteSink&)>& Body, OnFailure OnFailure,
+                        const TWrittenCheck& Check) {
   const std::string Target = ToNativeName(Path);
   const std::size_t Slash = Target.rfind('/');
   const std::string Dir = Slash == std::string::npos ? "." : Slash == 0 ? "/" : Target.substr(0, Slash);
@@ -334,7 +367,7 @@ bool WriteFileReplacing(std::u16string_view Path, const std::function<bool(ByteS
   if (!Error.Note(!Name.empty(), EINVAL)) return Error.Fail();
   const FileHandle Folder(::open(Dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!Error.Note(Folder.Valid())) return Error.Fail();
-  const bool Ok = WriteAndRename(Folder.Get(), Name, Body, Error);
+  const bool Ok = WriteAndRename(Folder.Get(), Name, Body, Check, Error);
   if (!Ok && OnFailure == OnFailure::DeleteDestination) ::unlinkat(Folder.Get(), Name.c_str(), 0);
   return Ok || Error.Fail();
 }
@@ -351,6 +384,4 @@ int FolderWriteError(std::u16string_view Folder, TWriteCheck Check) {
 
 void SetFileStepFaultHook(std::function<int(FileStep)> Hook) { FaultHook() = std::move(Hook); }
 
-void SetFileWriteTamperHook(std::function<void(std::uint64_t, std::span<std::uint8_t>)> Hook) {
-  TamperHook() = std::move(Hook);
-}
+void SetFileWriteTamperHook(TWriteTamper Hook) { TamperHook() = std::move(Hook); }

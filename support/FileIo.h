@@ -146,8 +146,15 @@ enum class OnFailure {
 // the result is false, with errno holding the error of the step that failed
 // (0 when the body gave up on its own). The folder is held open throughout:
 // if it is renamed or removed meanwhile, nothing is left behind in it.
+//
+// A Check, when given, looks at the written file before it takes the
+// destination's name, while the file is flushed to the disk on a thread of
+// its own: Open gives a fresh handle reading what the temporary file holds.
+// A check that returns false fails the write (errno 0).
+using TOpenWritten = std::function<FileHandle()>;
+using TWrittenCheck = std::function<bool(const TOpenWritten& Open)>;
 bool WriteFileReplacing(std::u16string_view Path, const std::function<bool(ByteSink&)>& Body,
-                        OnFailure OnFailure = OnFailure::DeleteDestination);
+                        OnFailure OnFailure = OnFailure::DeleteDestination, const TWrittenCheck& Check = {});
 
 // Whether files can be made in Folder: 0 when they can, else the system's
 // error number. With TryFile a file is created there and removed at once
@@ -164,5 +171,8 @@ enum class FileStep { Create, Write, Sync, Close, Rename };
 void SetFileStepFaultHook(std::function<int(FileStep)> Hook);
 // When set, every FileSink hands the hook the bytes of each Put, with their
 // offset in the file, before it writes them; the hook may change them (a
-// disk that stores other bytes than it was given). An empty hook clears it.
-void SetFileWriteTamperHook(std::function<void(std::uint64_t Offset, std::span<std::uint8_t> Data)> Hook);
+// disk that stores other bytes than it was given) and returns how many of
+// them are stored (fewer: a short write that the system reports as whole).
+// An empty hook clears it.
+using TWriteTamper = std::function<std::size_t(std::uint64_t Offset, std::span<std::uint8_t> Data)>;
+void SetFileWriteTamperHook(TWriteTamper Hook);

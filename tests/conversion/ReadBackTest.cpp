@@ -82,7 +82,9 @@ TEST(ReadBack, TellsWhatTheFileOnTheDiskIs) {
     C.Change(OnDisk);
     WriteFileBytes(Path, OnDisk);
     TJwwData D;
-    EXPECT_EQ(Describe(ReadBack(D, U16(Path), DigestOf(Saved))), C.Reason);
+    EXPECT_EQ(Describe(ReadBack(
+                  D, [&] { return OpenRegularFile(U16(Path)); }, DigestOf(Saved))),
+              C.Reason);
   }
 }
 

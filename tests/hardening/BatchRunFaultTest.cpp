@@ -211,22 +211,29 @@ TEST_F(RunFault, TheReadBackChangesNoByte) {
   EXPECT_EQ(Contents(Dst()), Checked);
 }
 
-// A disk that stores other bytes than it was given: the read-back finds it,
-// removes the output and reports the file with the reason; without the
-// read-back the damaged files would stay as converted ones.
+// A disk that stores other bytes than it was given, or fewer: the read-back
+// finds it, removes the output and reports the file with the reason; without
+// the read-back the damaged files would stay as converted ones.
 TEST_F(RunFault, SavesThatDoNotReadBackTheSame) {
   constexpr double kFrom = 100.0, kTo = 101.0;  // the x of the line's end
   const std::uint8_t* From = reinterpret_cast<const std::uint8_t*>(&kFrom);
   const std::uint8_t* To = reinterpret_cast<const std::uint8_t*>(&kTo);
+  // Each file's save, loaded again, gives its last byte where the file ends.
+  std::vector<std::string> ShortReasons;
+  const Files Whole = Reference();
+  for (const std::string& N : kNames)
+    ShortReasons.push_back("the saved file does not read back the same (from offset " +
+                           std::to_string(Whole.at(N).size() - 1) + ")");
   struct Case {
     const char* Name;
-    std::function<void(std::uint64_t, std::span<std::uint8_t>)> Tamper;
+    TWriteTamper Tamper;
     std::vector<std::string> Reasons;
   };
   const Case Cases[] = {
       {"signature changed: the file no longer loads",
        [](std::uint64_t Offset, std::span<std::uint8_t> Data) {
          if (Offset == 0) Data[0] = 'K';
+         return Data.size();
        },
        Reasons({"the saved file does not load again: not a JWW file",
                 "the saved file does not load again: not a JWS file",
@@ -235,10 +242,14 @@ TEST_F(RunFault, SavesThatDoNotReadBackTheSame) {
        [&](std::uint64_t, std::span<std::uint8_t> Data) {
          const auto It = std::search(Data.begin(), Data.end(), From, From + sizeof kFrom);
          if (It != Data.end()) std::copy(To, To + sizeof kTo, It);
+         return Data.size();
        },
        Reasons({"the saved file does not hold the bytes that were written",
                 "the saved file does not hold the bytes that were written",
                 "the saved file does not hold the bytes that were written"})},
+      {"a short write reported as whole: the file lacks the last byte of a write",
+       [](std::uint64_t Offset, std::span<std::uint8_t> Data) { return Offset == 0 ? Data.size() - 1 : Data.size(); },
+       ShortReasons},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);

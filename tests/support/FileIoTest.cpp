@@ -215,4 +215,56 @@ TEST(WriteFileReplacing, LargeFilesWrittenBehindTheBody) {
   }
 }
 
+// The check reads the written file before it takes the destination's name,
+// while it goes to the disk: it sees the bytes written, the older file is
+// still in place, and a check or a sync that fails leaves the destination
+// as the caller asks and no temporary file.
+TEST(WriteFileReplacing, ACheckOfTheWrittenFileBeforeItTakesTheName) {
+  TempDir Dir;
+  const auto Target = Dir / "a.jww";
+  const std::vector<std::uint8_t> Old{'o', 'l', 'd'}, New{'n', 'e', 'w', '!'};
+  auto Body = [&](ByteSink& S) { return S.Put(New.data(), New.size()); };
+  const auto ReadAll = [](FileHandle F) {
+    std::vector<std::uint8_t> B(16);
+    const ssize_t N = F.Valid() ? ::read(F.Get(), B.data(), B.size()) : -1;
+    B.resize(N > 0 ? static_cast<std::size_t>(N) : 0);
+    return B;
+  };
+  struct Case {
+    const char* Name;
+    bool CheckSays;
+    int SyncFault;
+    OnFailure Failure;
+    std::vector<std::uint8_t> Left;  // empty: no file
+    int Errno;
+  };
+  const Case Cases[] = {
+      {"both succeed", true, 0, OnFailure::DeleteDestination, New, 0},
+      {"the check fails", false, 0, OnFailure::KeepDestination, Old, 0},
+      {"the check fails, a document", false, 0, OnFailure::DeleteDestination, {}, 0},
+      {"the sync fails", true, EIO, OnFailure::KeepDestination, Old, EIO},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    WriteFileBytes(Target, Old);
+    SetFileStepFaultHook([&](FileStep S) { return S == FileStep::Sync ? C.SyncFault : 0; });
+    std::vector<std::uint8_t> Seen, Named;
+    errno = 0;
+    const bool Ok = WriteFileReplacing(U16(Target), Body, C.Failure, [&](const TOpenWritten& Open) {
+      Seen = ReadAll(Open());
+      Named = ReadFileBytes(Target);
+      return C.CheckSays;
+    });
+    const int Err = errno;
+    SetFileStepFaultHook({});
+    EXPECT_EQ(Ok, C.Left == New);
+    if (!Ok) EXPECT_EQ(Err, C.Errno);
+    EXPECT_EQ(Seen, New);
+    EXPECT_EQ(Named, Old) << "the destination keeps its older file during the check";
+    if (C.Left.empty()) EXPECT_FALSE(fs::exists(Target));
+    else EXPECT_EQ(ReadFileBytes(Target), C.Left);
+    EXPECT_EQ(std::distance(fs::directory_iterator(Dir.path()), fs::directory_iterator()), C.Left.empty() ? 0 : 1);
+  }
+}
+
 }  // namespace
