@@ -384,7 +384,6 @@ void TJwBody::BodyInit() {
   EntBlockDef.clear();
   EntBlockDef.shrink_to_fit();
   EntBlockTree.clear();
-  EntBlockTree.shrink_to_fit();
   EntBlockNum = 0;
   FileOutOpt = 0;
   MojiEncode = false;
@@ -394,6 +393,7 @@ void TJwBody::BodyInit() {
 
 void TJwBody::ReleaseBodyMemory() {
   if (EntNo.empty()) EntNo.shrink_to_fit();
+  if (EntBlockTree.empty()) EntBlockTree.shrink_to_fit();
   EntLine.shrink_to_fit();
   EntEnko.shrink_to_fit();
   EntTen.shrink_to_fit();

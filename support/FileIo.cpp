@@ -142,13 +142,10 @@ bool SyncAndCheck(int Fd, const std::function<bool()>& Check, TFirstError& Error
   return Error.Note(Synced, SyncError) && Error.Note(Checked, 0);
 }
 
-// Writes the whole file under the temporary name and renames it over Name.
-bool WriteAndRename(int DirFd, const std::string& Name, const std::function<bool(ByteSink&)>& Body,
-                    const TWrittenCheck& Check, TFirstError& Error) {
-  std::string Tmp;
-  FileHandle F = CreateTempBeside(DirFd, Name, Tmp);
-  if (!Error.Note(F.Valid())) return false;
-  WriteBehindSink Sink(F.Get());
+// Writes the body into the file; its buffers are gone when it returns, so
+// that a check that follows has their memory.
+bool WriteBody(int Fd, const std::function<bool(ByteSink&)>& Body, TFirstError& Error) {
+  WriteBehindSink Sink(Fd);
   bool Ok;
   try {
     Ok = Body(Sink);
@@ -156,7 +153,16 @@ bool WriteAndRename(int DirFd, const std::string& Name, const std::function<bool
     Ok = false;
   }
   Ok = Sink.Finish() && Ok;
-  Ok = Error.Note(Ok, Sink.Error());
+  return Error.Note(Ok, Sink.Error());
+}
+
+// Writes the whole file under the temporary name and renames it over Name.
+bool WriteAndRename(int DirFd, const std::string& Name, const std::function<bool(ByteSink&)>& Body,
+                    const TWrittenCheck& Check, TFirstError& Error) {
+  std::string Tmp;
+  FileHandle F = CreateTempBeside(DirFd, Name, Tmp);
+  if (!Error.Note(F.Valid())) return false;
+  bool Ok = WriteBody(F.Get(), Body, Error);
   if (Check) {
     const auto Open = [&] { return FileHandle(::openat(DirFd, Tmp.c_str(), O_RDONLY | O_CLOEXEC)); };
     Ok = Ok && SyncAndCheck(
