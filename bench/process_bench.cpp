@@ -2,8 +2,9 @@
 // of lintorra-cli from start to exit, against copying the same bytes with
 // `dd conv=fsync`, in alternating rounds; medians and their ratios, the
 // peak memory of a conversion against the file, and the start-up of small
-// commands.
-//   build/bench/process_bench build/lintorra-cli [ROUNDS]
+// commands. With --before, an older build of lintorra-cli runs the same
+// commands in the same rounds, so that a change is measured on one footing.
+//   build/bench/process_bench build/lintorra-cli [--before OLD_CLI] [ROUNDS]
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -74,11 +75,16 @@ int main(int Argc, char** Argv) {
     return 0;
   }
   if (Argc < 2) {
-    std::fprintf(stderr, "usage: process_bench LINTORRA_CLI [ROUNDS]\n");
+    std::fprintf(stderr, "usage: process_bench LINTORRA_CLI [--before OLD_CLI] [ROUNDS]\n");
     return 2;
   }
   const std::string Cli = fs::absolute(Argv[1]).string();
-  const int Rounds = Argc > 2 ? std::max(1, std::atoi(Argv[2])) : 7;
+  std::string Before;
+  int Rounds = 7;
+  for (int I = 2; I < Argc; ++I) {
+    if (std::string(Argv[I]) == "--before" && I + 1 < Argc) Before = fs::absolute(Argv[++I]).string();
+    else Rounds = std::max(1, std::atoi(Argv[I]));
+  }
   const fs::path Work = fs::temp_directory_path() / ("lintorra-process-bench-" + std::to_string(getpid()));
   const fs::path Source = Work / "src", Out = Work / "out";
   fs::create_directories(Source);
@@ -90,13 +96,19 @@ int main(int Argc, char** Argv) {
   std::ofstream(Settings) << "[JWW]\r\nC1=2\r\nC2=3\r\nW2=25\r\n";
   const fs::path Small = fs::path(LINTORRA_SOURCE_DIR) / "fuzz/seeds/JwwLoadFuzz/v700.jww";
 
-  const std::vector<std::pair<std::string, std::vector<std::string>>> Commands = {
-      {"dd conv=fsync", {"dd", "if=" + Drawing.string(), "of=" + (Out / "copy.jww").string(), "bs=64K", "conv=fsync"}},
-      {"convert", {Cli, "convert", "--jobs", "1", "--settings", Settings.string(), Source.string(), Out.string()}},
-      {"convert --no-verify",
-       {Cli, "convert", "--jobs", "1", "--no-verify", "--settings", Settings.string(), Source.string(), Out.string()}},
-      {"resave", {Cli, "resave", Drawing.string(), (Out / "resaved.jww").string()}},
+  std::vector<std::pair<std::string, std::vector<std::string>>> Commands = {
+      {"dd conv=fsync", {"dd", "if=" + Drawing.string(), "of=" + (Out / "copy.jww").string(), "bs=64K", "conv=fsync"}}};
+  const auto AddCommands = [&](const std::string& Prefix, const std::string& Program) {
+    Commands.push_back(
+        {Prefix + "convert",
+         {Program, "convert", "--jobs", "1", "--settings", Settings.string(), Source.string(), Out.string()}});
+    Commands.push_back({Prefix + "convert --no-verify",
+                        {Program, "convert", "--jobs", "1", "--no-verify", "--settings", Settings.string(),
+                         Source.string(), Out.string()}});
+    Commands.push_back({Prefix + "resave", {Program, "resave", Drawing.string(), (Out / "resaved.jww").string()}});
   };
+  if (!Before.empty()) AddCommands("before: ", Before);
+  AddCommands("", Cli);
   std::map<std::string, std::vector<double>> Times;
   std::map<std::string, long> Peaks;
   for (int Round = 0; Round < Rounds; ++Round)
@@ -119,7 +131,7 @@ int main(int Argc, char** Argv) {
   std::printf("the synthetic drawing of 1,000,000 entities, %.1f MB; medians of %d alternating rounds\n", FileMb,
               Rounds);
   for (const auto& [Name, Argv2] : Commands)
-    std::printf("  %-20s %8.0f ms  %5.2f x the synced copy  peak memory %6.1f MB (%.2f x the file)\n", Name.c_str(),
+    std::printf("  %-28s %8.0f ms  %5.2f x the synced copy  peak memory %6.1f MB (%.2f x the file)\n", Name.c_str(),
                 Median(Times[Name]), Median(Times[Name]) / Copy, Peaks[Name] / 1e3, Peaks[Name] / 1e3 / FileMb);
   std::printf("  lintorra-cli --version %.1f ms, info of a small drawing %.1f ms (medians of 21)\n", Median(Version),
               Median(Info));

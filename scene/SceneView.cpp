@@ -152,7 +152,8 @@ class TSceneView {
     const TPenKey Key{Rgb, std::lround(std::min(W, 1e6) * 64), Dash, Pen.Points};
     const auto [It, New] = BatchOfKey_.try_emplace(Key, Batches_.size());
     if (New)
-      Batches_.push_back(std::make_unique<TStrokeBatch>(TStrokeBatch{DevicePen(Pen.Color, W, Dash, Pen.Points)}));
+      Batches_.push_back(
+          std::make_unique<TStrokeBatch>(TStrokeBatch{DevicePen(Pen.Color, W, Dash, Pen.Points), {}, {}}));
     return *Batches_[It->second];
   }
 

@@ -44,7 +44,9 @@ TEST(LayerScope, TextFormReadsAndWritesBack) {
     SCOPED_TRACE(ToUtf8(C.Text));
     const std::optional<TLayerScope> S = ReadLayerScope(C.Text);
     ASSERT_EQ(S.has_value(), C.Valid);
-    if (S) EXPECT_EQ(LayerScopeText(*S), C.Written ? C.Written : C.Text);
+    if (S) {
+      EXPECT_EQ(LayerScopeText(*S), C.Written ? C.Written : C.Text);
+    }
   }
 }
 

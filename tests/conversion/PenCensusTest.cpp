@@ -240,7 +240,9 @@ TEST(DrawingLoader, LoadsBytesAsItLoadsTheirFile) {
     EXPECT_EQ(B.Kind, P.Kind);
     EXPECT_EQ(Describe(B.Error), Describe(P.Error));
     EXPECT_EQ(FromBytes.IsJww(), FromPath.IsJww());
-    if (!P) EXPECT_EQ(CensusOf(FromBytes.Jww()).Rows(), CensusOf(FromPath.Jww()).Rows());
+    if (!P) {
+      EXPECT_EQ(CensusOf(FromBytes.Jww()).Rows(), CensusOf(FromPath.Jww()).Rows());
+    }
   }
 }
 

@@ -56,8 +56,9 @@ TEST(PenTableText, KeysNameOnlyEntriesThatExist) {
     SCOPED_TRACE(ToUtf8(C.Text));
     EXPECT_EQ(ReadTableKey(C.Text), C.Key);
     if (C.Key && std::u16string_view(C.Text).find(u'0') == std::u16string_view::npos &&
-        std::u16string_view(C.Text) != u"pencolor03")
+        std::u16string_view(C.Text) != u"pencolor03") {
       EXPECT_EQ(TableKeyText(*C.Key), C.Text);
+    }
   }
 }
 
@@ -94,7 +95,9 @@ TEST(PenTableText, ValuesReadAsTheyAreWritten) {
     SCOPED_TRACE(ToUtf8(C.Text));
     const std::optional<TTableValue> V = ReadTableValue(C.Field, C.Text);
     EXPECT_EQ(V, C.Value);
-    if (V) EXPECT_EQ(TableValueText(C.Field, *V), C.Written ? C.Written : C.Text);
+    if (V) {
+      EXPECT_EQ(TableValueText(C.Field, *V), C.Written ? C.Written : C.Text);
+    }
   }
   // Every double comes back to the same bits.
   for (const double D : {0.1, 1.0 / 3, 2.2250738585072014e-308, 1.7976931348623157e308, -0.0}) {

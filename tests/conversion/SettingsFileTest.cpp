@@ -94,7 +94,9 @@ TEST_F(SettingsFileTest, KeysThatOnlyOneOfTheTwoReadersTakes) {
     S.WidthMap[9] = 77;  // a refused file leaves the settings as they were
     const bool Read = ReadSettingsFile(Write("a.set", C.Text), S);
     EXPECT_EQ(Read, C.SetFile.has_value());
-    if (C.SetFile) EXPECT_EQ(C.Field(S), *C.SetFile);
+    if (C.SetFile) {
+      EXPECT_EQ(C.Field(S), *C.SetFile);
+    }
     EXPECT_EQ(S.WidthMap[9], 77);
   }
 }

@@ -258,11 +258,16 @@ TEST(WriteFileReplacing, ACheckOfTheWrittenFileBeforeItTakesTheName) {
     const int Err = errno;
     SetFileStepFaultHook({});
     EXPECT_EQ(Ok, C.Left == New);
-    if (!Ok) EXPECT_EQ(Err, C.Errno);
+    if (!Ok) {
+      EXPECT_EQ(Err, C.Errno);
+    }
     EXPECT_EQ(Seen, New);
     EXPECT_EQ(Named, Old) << "the destination keeps its older file during the check";
-    if (C.Left.empty()) EXPECT_FALSE(fs::exists(Target));
-    else EXPECT_EQ(ReadFileBytes(Target), C.Left);
+    if (C.Left.empty()) {
+      EXPECT_FALSE(fs::exists(Target));
+    } else {
+      EXPECT_EQ(ReadFileBytes(Target), C.Left);
+    }
     EXPECT_EQ(std::distance(fs::directory_iterator(Dir.path()), fs::directory_iterator()), C.Left.empty() ? 0 : 1);
   }
 }

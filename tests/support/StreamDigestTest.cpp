@@ -16,7 +16,7 @@ std::vector<std::uint8_t> Stream(std::size_t N) {
 }
 
 // The digest of B put in pieces of the given sizes, the rest in one.
-std::uint64_t InPieces(const std::vector<std::uint8_t>& B, std::initializer_list<std::size_t> Pieces) {
+std::uint64_t InPieces(const std::vector<std::uint8_t>& B, const std::vector<std::size_t>& Pieces) {
   TStreamDigest D;
   std::size_t At = 0;
   for (std::size_t N : Pieces) {
@@ -30,7 +30,7 @@ std::uint64_t InPieces(const std::vector<std::uint8_t>& B, std::initializer_list
 TEST(StreamDigest, TheSameHoweverTheStreamIsCut) {
   const std::vector<std::uint8_t> B = Stream(1000);
   const std::uint64_t Whole = InPieces(B, {});
-  for (const auto& Pieces : std::vector<std::initializer_list<std::size_t>>{
+  for (const std::vector<std::size_t>& Pieces : std::vector<std::vector<std::size_t>>{
            {1}, {7, 1}, {8, 24}, {31, 33, 1}, {3, 5, 7, 11, 13, 17, 19, 23, 29, 31}, {999}, {0, 0, 500}})
     EXPECT_EQ(InPieces(B, Pieces), Whole);
 }
