@@ -9,7 +9,7 @@ interface Row {
   colorIndex: number;
   ltypeIndex: number;
   edits: [string, string, string];
-  layers: string; // the layers the row changes; no field of its own yet
+  layers: string; // the layers the row changes; empty: every layer
 }
 interface State {
   colorCells: string[];
@@ -18,8 +18,8 @@ interface State {
   checks: boolean[];
   page: number;
   rows: Row[];
-  // Carried through as the settings hold them: the individual conversion's
-  // layers and the drawing's pen table ("PrtWidth3": "25").
+  // The individual conversion's layers; the drawing's pen table ("PrtWidth3":
+  // "25"), carried through as the settings hold it.
   layers: string;
   penTable: Record<string, string>;
 }
@@ -37,7 +37,7 @@ interface Fault {
   message: string;
   page: number;
   place: number; // 0 colour grid, 1 line-type grid, 2 combination row, 3 range field, 4 layers
-  row: number;
+  row: number; // for the layers: 0 the individual conversion's, else the row's
   column: number;
 }
 interface Accepted {
@@ -133,6 +133,8 @@ export async function settingsDialog(pool: CorePool, text: string, mode: string,
     });
     return el("div", { className: "range-line" }, caption, field, button, "にする");
   };
+  const layerField = () => el("input", { className: "layers", placeholder: "全レイヤ", title: "例：0-8（グループ0のレイヤ8）、2-*、\"寸法*\"（レイヤ名）。空欄は全レイヤ" });
+  const individualLayers = layerField();
   const individual = el(
     "div",
     { className: "page" },
@@ -140,6 +142,7 @@ export async function settingsDialog(pool: CorePool, text: string, mode: string,
     rangeLine("◆範囲選択した線色を", "color"),
     rangeLine("◆範囲選択した線幅を", "width"),
     rangeLine("◆範囲選択した線種を", "ltype"),
+    el("div", { className: "range-line" }, "◆変換するレイヤ", individualLayers),
     el("p", { className: "hint" }, "※範囲選択は、[Shift]＋[↑][↓]、または変換前の欄の[Shift]＋クリックで行う事が出来ます。"),
   );
   const option = (names: string[]) => names.slice(1).map((n, i) => new Option(n, String(i)));
@@ -148,6 +151,7 @@ export async function settingsDialog(pool: CorePool, text: string, mode: string,
     color: el("select", {}, ...option(opened.colorNames)),
     ltype: el("select", {}, ...option(opened.ltypeNames)),
     edits: [0, 1, 2].map(() => el("input", { className: "number" })),
+    layers: layerField(),
   }));
   const combination = el(
     "div",
@@ -155,8 +159,10 @@ export async function settingsDialog(pool: CorePool, text: string, mode: string,
     el(
       "table",
       { className: "rows" },
-      el("tr", {}, ...["", "変換元 線色", "線種", "変換先 線色番号", "線種番号", "線幅"].map((h) => el("th", {}, h))),
-      ...rows.map((r, i) => el("tr", {}, el("td", {}, r.checked, ` ${i + 1}`), el("td", {}, r.color), el("td", {}, r.ltype), ...r.edits.map((e) => el("td", {}, e)))),
+      el("tr", {}, ...["", "変換元 線色", "線種", "変換先 線色番号", "線種番号", "線幅", "レイヤ"].map((h) => el("th", {}, h))),
+      ...rows.map((r, i) =>
+        el("tr", {}, el("td", {}, r.checked, ` ${i + 1}`), el("td", {}, r.color), el("td", {}, r.ltype), ...r.edits.map((e) => el("td", {}, e)), el("td", {}, r.layers)),
+      ),
     ),
     el("p", { className: "hint" }, "指定した変換元の線色及び線種の線・円弧データを　変換先線色・線種・線幅に変更します。"),
     el("p", { className: "hint" }, "設定、点・文字・寸法図形・ソリッド図形は変更しません。ブロック図形は下記チェックに依存します。"),
@@ -173,7 +179,7 @@ export async function settingsDialog(pool: CorePool, text: string, mode: string,
   const switches = [1, 2, 3, 4, 5, 8, 6, 7].map((k) => ({ k, box: el("input", { type: "checkbox" }) }));
   const switchBox = el("div", { className: "switches" }, ...switches.map(({ k, box }) => el("label", { title: opened.switchTips[k] }, box, opened.switches[k])));
 
-  // What the dialog has no fields for, as last shown.
+  // What the dialog has no fields for (the pen table), as last shown.
   let carried = opened.state;
   const show = (s: State) => {
     carried = s;
@@ -187,7 +193,9 @@ export async function settingsDialog(pool: CorePool, text: string, mode: string,
       r.color.selectedIndex = row.colorIndex;
       r.ltype.selectedIndex = row.ltypeIndex;
       r.edits.forEach((e, j) => (e.value = row.edits[j]));
+      r.layers.value = row.layers;
     });
+    individualLayers.value = s.layers;
     showPage(s.page);
   };
   const state = (): State => ({
@@ -198,15 +206,15 @@ export async function settingsDialog(pool: CorePool, text: string, mode: string,
     page,
     rows: [
       { checked: false, colorIndex: 0, ltypeIndex: 0, edits: ["0", "0", "-1"], layers: "" },
-      ...rows.map((r, i) => ({
+      ...rows.map((r) => ({
         checked: r.checked.checked,
         colorIndex: r.color.selectedIndex,
         ltypeIndex: r.ltype.selectedIndex,
         edits: r.edits.map((e) => e.value) as [string, string, string],
-        layers: carried.rows[i + 1]?.layers ?? "",
+        layers: r.layers.value,
       })),
     ],
-    layers: carried.layers,
+    layers: individualLayers.value,
     penTable: carried.penTable,
   });
   // The fault's page shown, its field focused, its message below.
@@ -220,7 +228,11 @@ export async function settingsDialog(pool: CorePool, text: string, mode: string,
           ? ltypes.inputs[f.row]?.[0]
           : f.place === 2
             ? rows[f.row - 1]?.edits[f.column - 1]
-            : rangeFields[["color", "ltype", "width"][f.column - 1]];
+            : f.place === 4
+              ? f.row === 0
+                ? individualLayers
+                : rows[f.row - 1]?.layers
+              : rangeFields[["color", "ltype", "width"][f.column - 1]];
     field?.focus();
   };
   const accept = async (): Promise<Accepted> => {

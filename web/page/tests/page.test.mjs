@@ -274,11 +274,24 @@ test("the settings dialog keeps a standard's pen table and layers", async () => 
   await page.waitForFunction(
     () => document.querySelector("dialog.settings-dialog .grids > div:first-child tbody tr:nth-child(1) input").value === "2",
   );
+  // The layer fields show what the file holds and take what is typed; one
+  // that names no layers is refused with the core's message, its field focused.
+  const layerFields = await page.$$("dialog.settings-dialog input.layers");
+  assert.equal(layerFields.length, 11);
+  assert.equal(await layerFields[2].evaluate((f) => f.value), "0-8");
+  await layerFields[0].type('"寸法*"');
+  await (await page.$$("dialog.settings-dialog .tabs button"))[1].click();
+  await layerFields[5].type("0-");
   const buttons = await page.$$("dialog.settings-dialog .buttons button");
+  await buttons[2].click();
+  await page.waitForFunction(() => document.activeElement?.classList.contains("layers"));
+  assert.equal(await page.evaluate(() => [...document.querySelectorAll("dialog.settings-dialog input.layers")].indexOf(document.activeElement)), 5);
+  assert.match(await page.$eval("dialog.settings-dialog .fault", (p) => p.textContent), /^組合せ変換 5行目 対象レイヤ: /);
+  await layerFields[5].evaluate((f) => (f.value = "2-*"));
   await buttons[2].click();
   await page.waitForFunction(() => !document.querySelector("dialog.settings-dialog"));
   const stored = await page.evaluate(() => localStorage.getItem("lintorra.settings"));
-  assert.match(stored, /\r\n\[PenTable\]\r\nPrtWidth3=25\r\n\[Layers\]\r\nRow2=0-8\r\n$/);
+  assert.match(stored, /\r\n\[PenTable\]\r\nPrtWidth3=25\r\n\[Layers\]\r\nIndividual="寸法\*"\r\nRow2=0-8\r\nRow5=2-\*\r\n$/);
 });
 
 test("makes no network request after it has loaded", () => {
