@@ -5,12 +5,16 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPainterPathStroker>
+#include <cmath>
 #include <map>
 #include <tuple>
 
 #include "display/QtScene.h"
 
 namespace {
+
+// The least area, in device pixels, of a glyph's em square that is drawn.
+constexpr double kLeastGlyphArea = 0.01;
 
 struct TFaceKey {
   QString Family;
@@ -79,7 +83,11 @@ void DrawText(QPainter& P, const TDeviceText& T) {
     const TFace& Face = FaceFor(Family, T.Bold || Cell.Bold, T.Italic || Cell.Italic);
     const QString Text = QString::fromStdU16String(Cell.Text);
     const double Advance = Face.Metrics.horizontalAdvance(Text);
-    P.setTransform(QTransform::fromTranslate(-Advance / 2, 0) * ToQTransform(T.Glyphs[I]) * Saved);
+    const QTransform Glyph = QTransform::fromTranslate(-Advance / 2, 0) * ToQTransform(T.Glyphs[I]) * Saved;
+    // A glyph squeezed to no area is invisible; handed to the font engine it
+    // makes a glyph image of no size that the engine then reads from nowhere.
+    if (!(std::abs(Glyph.determinant()) * kGlyphEm * kGlyphEm >= kLeastGlyphArea)) continue;
+    P.setTransform(Glyph);
     if (T.BackgroundMode == 2) {
       QPainterPath Path;
       Path.addText(0, 0, Face.Font, Text);
