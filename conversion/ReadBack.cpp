@@ -76,16 +76,6 @@ TJwError CompareSave(Doc& D, ByteReader& Expected, std::uint64_t Written) {
   return {};
 }
 
-// Open gives a fresh reader of the saved bytes each time it is called.
-template <class Doc, class Open>
-TJwError ReadBackInto(Doc& D, const Open& OpenSaved, std::uint64_t Written) {
-  std::optional<ByteReader> In = OpenSaved();
-  std::optional<ByteReader> Expected = In ? OpenSaved() : std::nullopt;
-  if (!In || !Expected) return {TJwFault::ReadBackUnreadable, 0, errno};
-  if (TJwError E = LoadSaved(D, *In)) return E;
-  return CompareSave(D, *Expected, Written);
-}
-
 // Takes the bytes of a save into a digest only.
 class TDigestSink final : public ByteSink {
  public:
@@ -134,12 +124,15 @@ TJwError ReadBack(TJwsData& JWS, const TOpenWritten& Open, std::uint64_t Written
 
 namespace {
 
+// In memory the bytes are at hand: the save of what loaded is compared with
+// them byte by byte.
 template <class Doc>
 TJwError ReadBackBytes(Doc& D, std::span<const std::uint8_t> Saved) {
   TStreamDigest Written;
   Written.Add(Saved.data(), Saved.size());
-  return ReadBackInto(
-      D, [&] { return std::optional<ByteReader>(std::in_place, Saved); }, Written.Value());
+  ByteReader In(Saved), Expected(Saved);
+  if (TJwError E = LoadSaved(D, In)) return E;
+  return CompareSave(D, Expected, Written.Value());
 }
 
 }  // namespace
