@@ -70,7 +70,11 @@ TDryRunEntry TBatchDryRun::LookAt(std::u16string_view SourceFolder, std::u16stri
 
 std::u16string CheckVerdict(const TDryRunEntry& E) {
   if (!E.WouldConvert()) return {};
-  return E.Run.MeetsSettings() ? u"基準どおり" : u"基準外: " + IntToText(E.Run.Differences());
+  return VerdictText(E.Run.Differences());
+}
+
+std::u16string VerdictText(std::int64_t Differences) {
+  return Differences == 0 ? u"基準どおり" : u"基準外: " + IntToText(Differences);
 }
 
 std::u16string DryRunStatus(const TDryRunEntry& E) {

@@ -40,6 +40,8 @@ std::u16string DryRunStatus(const TDryRunEntry& E);
 // "基準どおり", or "基準外: 12" with the pens and pen-table entries that
 // would change; empty for the others.
 std::u16string CheckVerdict(const TDryRunEntry& E);
+// The verdict for a number of differences from the settings.
+std::u16string VerdictText(std::int64_t Differences);
 
 // Entries counted by what would become of them, and their pen changes.
 struct TDryRunTotals {

@@ -21,7 +21,12 @@ constexpr std::size_t kWriteBuffer = 1 << 16;
 ByteReader::ByteReader(std::span<const std::uint8_t> Data)
     : Begin_(Data.data()), Cur_(Data.data()), End_(Data.data() + Data.size()), Total_(Data.size()) {}
 
-std::optional<ByteReader> ByteReader::OpenFile(std::u16string_view Path) { return FromFile(OpenRegularFile(Path)); }
+std::optional<ByteReader> ByteReader::OpenFile(std::u16string_view Path) {
+  struct stat Info {};
+  FileHandle File = OpenRegularFile(Path, &Info);
+  if (!File.Valid()) return std::nullopt;
+  return OfRegularFile(std::move(File), static_cast<std::uint64_t>(Info.st_size));
+}
 
 std::optional<ByteReader> ByteReader::FromFile(FileHandle File) {
   struct stat Info {};
@@ -30,9 +35,13 @@ std::optional<ByteReader> ByteReader::FromFile(FileHandle File) {
     errno = ENXIO;
     return std::nullopt;
   }
+  return OfRegularFile(std::move(File), static_cast<std::uint64_t>(Info.st_size));
+}
+
+ByteReader ByteReader::OfRegularFile(FileHandle File, std::uint64_t Size) {
   ByteReader R;
   R.File_ = std::move(File);
-  R.Total_ = static_cast<std::uint64_t>(Info.st_size);
+  R.Total_ = Size;
   R.Buffer_.reset(new std::uint8_t[kReadBuffer]);
   R.Begin_ = R.Cur_ = R.End_ = R.Buffer_.get();
   return R;

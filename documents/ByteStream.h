@@ -69,6 +69,7 @@ class ByteReader {
 
  private:
   ByteReader() = default;
+  static ByteReader OfRegularFile(FileHandle File, std::uint64_t Size);
   bool Refill();
   std::size_t ReadAcross(void* Dst, std::size_t N);
 

@@ -107,7 +107,8 @@ class TJwBody {
   // the options; the image folder and flags stay. The entity lists keep
   // their memory for a load that follows (ReleaseBodyMemory frees it).
   void BodyInit();
-  // Frees the memory of the entity lists beyond their records.
+  // Frees the memory of the record lists beyond their records; the entry
+  // list and the block tree only when empty (shrinking them would copy).
   void ReleaseBodyMemory();
   // Reads the entity list and the block definition list for file version
   // ver; n1 and n2 receive the declared counts. Throws ArchiveError.

@@ -91,11 +91,6 @@ class TCountingSink final : public ByteSink {
 }  // namespace
 
 template <class Header>
-bool TJwDocument<Header>::FileOut(std::u16string_view FName, std::int32_t Ver) {
-  return FileOut(FName, Ver, nullptr);
-}
-
-template <class Header>
 bool TJwDocument<Header>::FileOut(std::u16string_view FName, std::int32_t Ver, const TSavedFileCheck& Check) {
   ClearError();
   TStreamDigest Written;

@@ -38,12 +38,11 @@ class TJwDocument : public TJwBody, public TJwLastError {
   // document then holds what was read).
   bool FileIn(std::u16string_view FName);
   // Saves to FName in output version Ver; a failed save leaves no file.
-  bool FileOut(std::u16string_view FName, std::int32_t Ver);
-  // The same, with the file checked before it takes the name, while it is
+  // With a Check, the file is checked before it takes the name, while it is
   // flushed to the disk: Check gets the digest of the bytes the save wrote
   // and a way to open what the file holds; false fails the save.
   using TSavedFileCheck = std::function<bool(std::uint64_t Written, const TOpenWritten& Open)>;
-  bool FileOut(std::u16string_view FName, std::int32_t Ver, const TSavedFileCheck& Check);
+  bool FileOut(std::u16string_view FName, std::int32_t Ver, const TSavedFileCheck& Check = {});
   // The bytes of the file the last load read, and of the last FileOut that
   // succeeded; kept through resets.
   std::uint64_t LoadedBytes() const { return LoadedBytes_; }

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <algorithm>
 
+#include "conversion/BatchDryRun.h"
 #include "documents/JwsUnit.h"
 #include "documents/JwwUnit.h"
 #include "support/Func_2.h"
@@ -24,9 +25,7 @@ QString FileStatus(const TPenCensusWindow::TFile& F) {
 bool HasVerdict(const TPenCensusWindow::TFile& F) { return F.Jww && !F.Problem && F.TableDifferences; }
 
 QString TableVerdict(const TPenCensusWindow::TFile& F) {
-  if (!HasVerdict(F)) return {};
-  return *F.TableDifferences == 0 ? QStringLiteral("基準どおり")
-                                  : QStringLiteral("基準外: %1").arg(*F.TableDifferences);
+  return HasVerdict(F) ? Q(VerdictText(static_cast<std::int64_t>(*F.TableDifferences))) : QString();
 }
 
 QString TableNote(const TPenCensusWindow::TFile& F) {

@@ -5,6 +5,7 @@
 #include <QPixmap>
 
 #include "conversion/PenNames.h"
+#include "documents/JwFormat.h"
 #include "report/PenReport.h"
 #include "ui/QtText.h"
 
@@ -111,8 +112,9 @@ std::vector<TTableRow> LayerCensusRows(const TLayerCensus& C, const std::map<TLa
     const auto Named = Names.find(Id);
     const TLayerNames N = Named == Names.end() ? TLayerNames{} : Named->second;
     const bool Header = Id.Group < 0;
-    const TTableRow Lead{Cell(Header ? u"" : FromUtf8(LayerText(Id)), Id.Group * 16 + Id.Layer), NameCell(N.Layer),
-                         NameCell(N.Group)};
+    const TTableRow Lead{
+        Cell(Header ? u"" : FromUtf8(LayerText(Id)), Id.Group * static_cast<qlonglong>(kLayersPerGroup) + Id.Layer),
+        NameCell(N.Layer), NameCell(N.Group)};
     for (TTableRow& Row : CensusRows(Census, P)) {
       Row.insert(Row.begin(), Lead.begin(), Lead.end());
       Rows.push_back(std::move(Row));
