@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPainterPathStroker>
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <tuple>
@@ -15,6 +16,15 @@ namespace {
 
 // The least area, in device pixels, of a glyph's em square that is drawn.
 constexpr double kLeastGlyphArea = 0.01;
+// A glyph whose em square reaches further, in device pixels, is filled as an
+// outline: the font engine would render it into an image of that size and
+// keep it, and a stretched glyph can reach across the whole sheet.
+constexpr double kLargestGlyphImage = 512;
+
+// How far the em square of a glyph drawn with this transform reaches.
+double GlyphReach(const QTransform& T) {
+  return std::max(std::hypot(T.m11(), T.m12()), std::hypot(T.m21(), T.m22())) * kGlyphEm;
+}
 
 struct TFaceKey {
   QString Family;
@@ -95,9 +105,15 @@ void DrawText(QPainter& P, const TDeviceText& T) {
       Stroker.setWidth(kGlyphEm * 0.12);
       P.fillPath(Stroker.createStroke(Path), ToQColor(T.Background));
     }
-    P.setFont(Face.Font);
-    P.setPen(Color);
-    P.drawText(QPointF(0, 0), Text);
+    if (GlyphReach(Glyph) > kLargestGlyphImage) {
+      QPainterPath Outline;
+      Outline.addText(0, 0, Face.Font, Text);
+      P.fillPath(Outline, Color);
+    } else {
+      P.setFont(Face.Font);
+      P.setPen(Color);
+      P.drawText(QPointF(0, 0), Text);
+    }
     DrawMarks(P, Cell, T, Frame);
   }
   P.setTransform(Saved);
