@@ -28,11 +28,11 @@ endfunction()
 
 # A stripped install (the package's) also drops the compilers' notes of
 # themselves, as Debian's packaging tools do.
-function(lintorra_install_program Target)
-  install(TARGETS ${Target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+function(lintorra_install_program Target Folder)
+  install(TARGETS ${Target} RUNTIME DESTINATION ${Folder})
   install(CODE "if(CMAKE_INSTALL_DO_STRIP)
     execute_process(COMMAND ${CMAKE_OBJCOPY} --remove-section=.comment
-                            \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:${Target}>\"
+                            \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${Folder}/$<TARGET_FILE_NAME:${Target}>\"
                     COMMAND_ERROR_IS_FATAL ANY)
   endif()")
 endfunction()
@@ -45,7 +45,8 @@ function(lintorra_man_page Name)
 endfunction()
 
 set(LINTORRA_PACKAGING_OUTPUTS)
-lintorra_install_program(lintorra-cli)
+lintorra_install_program(lintorra-cli ${CMAKE_INSTALL_BINDIR})
+lintorra_install_program(lintorra-render ${LINTORRA_RENDERER_DIR})
 lintorra_man_page(lintorra-cli)
 
 configure_file(${CMAKE_CURRENT_LIST_DIR}/changelog.in ${LINTORRA_PACKAGING_DIR}/changelog @ONLY)
@@ -56,7 +57,7 @@ install(FILES ${LINTORRA_PACKAGING_DIR}/copyright ${LINTORRA_PACKAGING_DIR}/chan
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/lintorra)
 
 if(LINTORRA_UI)
-  lintorra_install_program(lintorra)
+  lintorra_install_program(lintorra ${CMAKE_INSTALL_BINDIR})
   lintorra_man_page(lintorra)
 
   # The file name is what tells the program it runs from an install

@@ -1,6 +1,7 @@
 // lintorra: the desktop program.
 #include <QApplication>
 
+#include "support/ProcessMemory.h"
 #include "ui/AppPaths.h"
 #include "ui/DesktopIdentity.h"
 #include "ui/TerminationSignals.h"
@@ -8,6 +9,7 @@
 #include "ui/Unit1.h"
 
 int main(int argc, char** argv) {
+  KeepLargeBlocksMapped();
   QApplication Application(argc, argv);
   SetDesktopIdentity();
   InstallQtTranslations(Application);  // without it the standard dialogs speak English

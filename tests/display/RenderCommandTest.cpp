@@ -250,6 +250,26 @@ TEST_F(RenderCommand, Failures) {
   EXPECT_EQ(Files(), (std::vector<std::string>{"bad.set", "not.jww", "plan.jww"}));
 }
 
+// lintorra-cli hands render over to lintorra-render: its options and help
+// come from there, and without it render fails, naming what is missing.
+TEST_F(RenderCommand, HandedOverToTheRenderer) {
+  const ProcessResult Help = Cli({"render", "--help"});
+  EXPECT_EQ(Help.Exit, 0) << Help.Err;
+  EXPECT_NE(Help.Out.find("Usage: lintorra-cli render [OPTIONS] IN OUT"), std::string::npos) << Help.Out;
+  EXPECT_NE(Help.Out.find("--width"), std::string::npos) << Help.Out;
+
+  const fs::path Alone = Scratch_ / "alone" / "lintorra-cli";
+  fs::create_directories(Alone.parent_path());
+  std::error_code E;
+  fs::create_hard_link(LINTORRA_CLI_PATH, Alone, E);
+  if (E) fs::copy_file(LINTORRA_CLI_PATH, Alone);
+  const ProcessResult R = testsupport::RunProcess({Alone.string(), "render", P("plan.jww"), P("x.png")}, Scratch_);
+  EXPECT_EQ(R.Exit, 1) << R.Err;
+  EXPECT_NE(R.Err.find("render: cannot start"), std::string::npos) << R.Err;
+  EXPECT_NE(R.Err.find("lintorra-render"), std::string::npos) << R.Err;
+  EXPECT_FALSE(fs::exists(Dir_ / "x.png"));
+}
+
 TEST_F(RenderCommand, OtherSubcommandsNeedNoDisplayEither) {
   const ProcessResult R = Cli({"info", P("plan.jww")});
   EXPECT_EQ(R.Exit, 0) << R.Err;

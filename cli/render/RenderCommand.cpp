@@ -133,13 +133,7 @@ int RunRender(const RenderOptions& O) {
 
 void AddRenderCommand(CLI::App& App, int& ExitCode) {
   auto O = std::make_shared<RenderOptions>();
-  CLI::App* Cmd = App.add_subcommand(
-      "render",
-      "Draw a JWW drawing or JWS figure into OUT (.png, .svg or .pdf), as it is or as a conversion with --settings "
-      "would write it. A PDF is one page at 1:1: the drawing's sheet when its ink fits the sheet; for a figure or "
-      "a drawing that leaves its sheet, the smallest of A4 to A0 that holds its ink, or a page of its extents "
-      "when none does. Exits 1 when the file does not load or the picture cannot be written, 2 when the settings "
-      "file cannot be used");
+  CLI::App* Cmd = App.add_subcommand("render", kRenderDescription);
   Cmd->add_option("--width", O->Width,
                   "Width of a PNG or SVG picture in pixels (default 2000); no side of a PNG exceeds " +
                       std::to_string(kMaxPictureSide) + " pixels, so a tall one comes out narrower, with a warning")
