@@ -2,7 +2,8 @@
 // file after file, as the web page has the WebAssembly build do it: the
 // native figure that bench/web-vs-native sets the WebAssembly one against.
 //
-//   corpus_memory_bench [PASSES]   prints the median milliseconds of a pass
+//   corpus_memory_bench [PASSES] [FOLDER]   the first pass and the median of
+//   all, in milliseconds; FOLDER instead of the corpus
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -53,7 +54,7 @@ bool Pass(const std::vector<TFile>& Files, const TConvSettings& S, const std::u1
 int main(int argc, char** argv) {
   JwwTypeInit();
   const int Passes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-  const TCorpusFiles Corpus = CorpusFiles(LINTORRA_CORPUS_DIR);
+  const TCorpusFiles Corpus = CorpusFiles(argc > 2 ? argv[2] : LINTORRA_CORPUS_DIR);
   if (Corpus.Paths.empty()) {
     std::puts("no corpus");
     return 0;
@@ -72,9 +73,10 @@ int main(int argc, char** argv) {
     Ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Start).count());
   }
   std::filesystem::remove_all(Images);
+  const double First = Ms.front();
   std::sort(Ms.begin(), Ms.end());
   PrintMachine();
-  std::printf("native: %zu files, %.1f MB: %.1f ms a pass (median of %d)\n", Files.size(), Corpus.Bytes / 1e6,
-              Ms[Ms.size() / 2], Passes);
+  std::printf("native: %zu files, %.1f MB: first pass %.1f ms, %.1f ms a pass (median of %d)\n", Files.size(),
+              Corpus.Bytes / 1e6, First, Ms[Ms.size() / 2], Passes);
   return 0;
 }

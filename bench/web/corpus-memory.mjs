@@ -34,7 +34,8 @@ for (let pass = 0; pass < passes; pass++) {
   }
   times.push(performance.now() - start);
 }
+const first = times[0];
 times.sort((a, b) => a - b);
 const megabytes = files.reduce((sum, f) => sum + f.bytes.length, 0) / 1e6;
 console.log(`webassembly: ${files.length} files, ${megabytes.toFixed(1)} MB: ` +
-            `${times[times.length >> 1].toFixed(1)} ms a pass (median of ${passes})`);
+            `first pass ${first.toFixed(1)} ms, ${times[times.length >> 1].toFixed(1)} ms a pass (median of ${passes})`);
