@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/PageWarmer.h"
+
 template <class T>
 class RecordArray {
   static constexpr std::size_t kBigShift = 12;  // the largest chunks hold 4096
@@ -113,7 +115,9 @@ class RecordArray {
   T& emplace_back() {
     if (Size_ == ChunkStart(Chunks_.size())) {
       Chunks_.reserve(Chunks_.size() + 1);
-      Chunks_.push_back(std::allocator<T>().allocate(ChunkSize(Chunks_.size())));
+      const std::size_t N = ChunkSize(Chunks_.size());
+      Chunks_.push_back(std::allocator<T>().allocate(N));
+      if (N == kBig) WarmPagesAhead(Chunks_.back(), N * sizeof(T));
     }
     T* R = &At(Size_);
     ::new (static_cast<void*>(R)) T();
