@@ -5,7 +5,8 @@
 // Chunks double from one record up to 4096 and then stay at 4096, so the many
 // small member arrays of block definitions stay small too. A record is made
 // only when it is appended: a chunk's memory beyond the last record is never
-// written, so it costs nothing until records reach it.
+// written. The pages of a chunk of 4096 are made present on another thread
+// as soon as it is taken, ahead of the records that fill it.
 #pragma once
 
 #include <bit>
