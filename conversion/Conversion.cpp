@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -310,12 +311,29 @@ class TFileTarget {
   std::u16string_view Path_;
 };
 
+// Room for a save of D in one piece: the bytes it was loaded from and a
+// little more for what a conversion adds (pen widths when it raises the
+// version), so that the bytes are neither copied nor held twice as they grow.
+// A file far larger than any drawing (mostly bytes the load never needed)
+// gets no more than kMostRoom; without that much memory the bytes grow as
+// they come.
+template <class Doc>
+MemorySink SinkWithRoomFor(const Doc& D) {
+  constexpr std::uint64_t kMostRoom = std::uint64_t{512} << 20;
+  MemorySink Sink;
+  try {
+    Sink.bytes.reserve(static_cast<std::size_t>(std::min(D.LoadedBytes() + D.LoadedBytes() / 16 + 4096, kMostRoom)));
+  } catch (const std::bad_alloc&) {
+  }
+  return Sink;
+}
+
 class TMemoryTarget {
  public:
   explicit TMemoryTarget(std::vector<std::uint8_t>& Bytes) : Bytes_(Bytes) {}
   template <class Doc>
   TProblem SaveChecked(Doc& D, TSaveCheck Check) {
-    MemorySink Sink;
+    MemorySink Sink = SinkWithRoomFor(D);
     ByteWriter W(Sink);
     const bool Saved = D.SaveTo(W, D.Enthd.jwVer) && W.Flush();
     Bytes_ = std::move(Sink.bytes);
@@ -403,7 +421,7 @@ namespace {
 template <class Doc>
 TProblem LoadOwnSave(Doc& D, std::uint64_t* SavedBytes) {
   ChooseOutputForm(D);
-  MemorySink Sink;
+  MemorySink Sink = SinkWithRoomFor(D);
   ByteWriter W(Sink);
   if (!D.SaveTo(W, D.Enthd.jwVer) || !W.Flush()) return {TFileProblem::NotSaved, D.LastError()};
   if (SavedBytes) *SavedBytes = Sink.bytes.size();
