@@ -38,7 +38,9 @@ int HandOver(const std::vector<std::string>& Args) {
   for (std::string& A : Line) Argv.push_back(A.data());
   Argv.push_back(nullptr);
   ::execv(Renderer.c_str(), Argv.data());
-  std::cerr << "lintorra-cli: render: cannot start " << Renderer.string() << ": " << std::strerror(errno) << "\n";
+  const int Error = errno;
+  std::cerr << "lintorra-cli: render: cannot start " << (Renderer.empty() ? "lintorra-render" : Renderer.string())
+            << ": " << std::strerror(Error) << "\n";
   return kExitFailed;
 }
 
