@@ -213,6 +213,20 @@ std::int32_t SunpouColorDigit(std::int64_t Value, std::int32_t Place) {
 
 void ChooseOutputForm(TJwBody& Doc) { Doc.SetFileOutOption(Doc.MojiEncode ? kOutUtf16 : 0); }
 
+namespace {
+
+template <class Doc>
+bool SaveDocumentInChosenForm(Doc& D, ByteSink& Sink) {
+  ChooseOutputForm(D);
+  ByteWriter W(Sink);
+  return D.SaveTo(W, D.Enthd.jwVer) && W.Flush();
+}
+
+}  // namespace
+
+bool SaveInChosenForm(TJwwData& JWW, ByteSink& Sink) { return SaveDocumentInChosenForm(JWW, Sink); }
+bool SaveInChosenForm(TJwsData& JWS, ByteSink& Sink) { return SaveDocumentInChosenForm(JWS, Sink); }
+
 std::int32_t MapSunpouColorDigits(const TConvSettings& S, std::int32_t Value) {
   // 64-bit so that replacing digits near the top of the range cannot
   // overflow; a result that no longer fits leaves the value as it was.
@@ -288,6 +302,7 @@ class TFileTarget {
   // while it is flushed to the disk; a failed save or check leaves no file.
   template <class Doc>
   TProblem SaveChecked(Doc& D, TSaveCheck Check) {
+    ChooseOutputForm(D);
     if (Check == TSaveCheck::None) {
       if (D.FileOut(Path_, D.Enthd.jwVer)) return {};
       return {TFileProblem::NotSaved, D.LastError()};
@@ -334,8 +349,7 @@ class TMemoryTarget {
   template <class Doc>
   TProblem SaveChecked(Doc& D, TSaveCheck Check) {
     MemorySink Sink = SinkWithRoomFor(D);
-    ByteWriter W(Sink);
-    const bool Saved = D.SaveTo(W, D.Enthd.jwVer) && W.Flush();
+    const bool Saved = SaveInChosenForm(D, Sink);
     Bytes_ = std::move(Sink.bytes);
     if (!Saved) {
       Bytes_.clear();
@@ -359,12 +373,6 @@ class TMemoryTarget {
 };
 
 template <class Doc, class Target>
-TProblem SaveChecked(Doc& D, Target& To, TSaveCheck Check) {
-  ChooseOutputForm(D);
-  return To.SaveChecked(D, Check);
-}
-
-template <class Doc, class Target>
 TProblem ConvertAndSave(Doc& D, TConvSettings S, bool Combination, Target&& To, TSaveCheck Check,
                         TSaveChanges* Changes = nullptr) {
   if (Combination && S.RefusesConversion()) return {TFileProblem::Refused, {}};
@@ -372,7 +380,7 @@ TProblem ConvertAndSave(Doc& D, TConvSettings S, bool Combination, Target&& To, 
   if (Changes) *Changes = SaveChangesOf(D, RaisedVersion(D.Enthd.jwVer, S.VerRaise));
   RaiseAndApply(D, S, Combination);
   if (Changes) Changes->VersionAfter = WrittenVersion(D);
-  TProblem P = SaveChecked(D, To, Check);
+  TProblem P = To.SaveChecked(D, Check);
   if (Changes) Changes->SizeAfter = To.Size(D);
   return P;
 }
@@ -420,10 +428,8 @@ namespace {
 // saved images without extracting them again: their files are still there.
 template <class Doc>
 TProblem LoadOwnSave(Doc& D, std::uint64_t* SavedBytes) {
-  ChooseOutputForm(D);
   MemorySink Sink = SinkWithRoomFor(D);
-  ByteWriter W(Sink);
-  if (!D.SaveTo(W, D.Enthd.jwVer) || !W.Flush()) return {TFileProblem::NotSaved, D.LastError()};
+  if (!SaveInChosenForm(D, Sink)) return {TFileProblem::NotSaved, D.LastError()};
   if (SavedBytes) *SavedBytes = Sink.bytes.size();
   const bool Exp = D.BindImageExp, Exr = D.BindImageExr;
   D.BindImageExr = Exp || Exr;

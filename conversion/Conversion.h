@@ -14,6 +14,7 @@
 #include "conversion/FileProblem.h"
 #include "conversion/SaveChanges.h"
 
+class ByteSink;
 class TJwBody;
 class TJwwData;
 class TJwsData;
@@ -74,6 +75,10 @@ std::int32_t MapSunpouColorDigits(const TConvSettings& S, std::int32_t Value);
 // The string form a conversion saves a document in: UTF-16 when the loaded
 // file held a UTF-16 string.
 void ChooseOutputForm(TJwBody& Doc);
+// Saves the document in that form and its own version into Sink; false
+// when the save failed (LastError says why).
+bool SaveInChosenForm(TJwwData& JWW, ByteSink& Sink);
+bool SaveInChosenForm(TJwsData& JWS, ByteSink& Sink);
 
 // The conversion of the active mode on a loaded document, saved to
 // Destination: raise, change, save, check the save. A save that fails

@@ -26,7 +26,6 @@ class TComparingSink final : public ByteSink {
       const std::size_t K = std::min(N, Chunk_.size());
       const std::size_t Got = Expected_.Read(Chunk_.data(), K);
       if (Got == K && std::memcmp(Data, Chunk_.data(), K) == 0) {
-        Digest_.Add(Data, K);
         Same_ += K;
       } else {
         Same_ += static_cast<std::uint64_t>(std::mismatch(Data, Data + Got, Chunk_.data()).first - Data);
@@ -41,14 +40,12 @@ class TComparingSink final : public ByteSink {
   // After the last Put: the file holds bytes the save did not give.
   bool LongerThanSaved() const { return Expected_.Remaining() > 0; }
   bool Differs() const { return Differs_; }
-  std::uint64_t Same() const { return Same_; }              // the bytes equal so far
-  std::uint64_t Digest() const { return Digest_.Value(); }  // of those bytes
+  std::uint64_t Same() const { return Same_; }  // the bytes equal so far
 
  private:
   ByteReader& Expected_;
   std::vector<std::uint8_t> Chunk_;
   std::uint64_t Same_ = 0;
-  TStreamDigest Digest_;
   bool Differs_ = false;
 };
 
@@ -62,17 +59,14 @@ TJwError LoadSaved(Doc& D, ByteReader& In) {
   return E;
 }
 
-// Saves the loaded document against Expected, the saved bytes read again:
-// where they first differ, or that they are not what was written.
+// Saves the loaded document against Expected, the saved bytes: where they
+// first differ; no fault when they are the same.
 template <class Doc>
-TJwError CompareSave(Doc& D, ByteReader& Expected, std::uint64_t Written) {
-  ChooseOutputForm(D);
+TJwError CompareSave(Doc& D, ByteReader& Expected) {
   TComparingSink Sink(Expected);
-  ByteWriter W(Sink);
-  const bool Saved = D.SaveTo(W, D.Enthd.jwVer) && W.Flush();
+  const bool Saved = SaveInChosenForm(D, Sink);
   if (Sink.Differs() || (Saved && Sink.LongerThanSaved())) return {TJwFault::ReadBackDiffers, Sink.Same()};
   if (!Saved) return D.LastError();
-  if (Sink.Digest() != Written) return {TJwFault::SavedBytesChanged};
   return {};
 }
 
@@ -101,15 +95,13 @@ TJwError ReadBackFile(Doc& D, const TOpenWritten& Open, std::uint64_t Written) {
   if (TJwError E = LoadSaved(D, *In)) return E;
   In->Skip(In->Remaining());
   if (In->ReadError() != 0) return {TJwFault::ReadBackUnreadable, 0, In->ReadError()};
-  ChooseOutputForm(D);
   TDigestSink Resaved;
-  ByteWriter W(Resaved);
-  if (D.SaveTo(W, D.Enthd.jwVer) && W.Flush() && Resaved.Digest() == OnDisk.Value() && OnDisk.Value() == Written)
-    return {};
+  if (SaveInChosenForm(D, Resaved) && Resaved.Digest() == OnDisk.Value() && OnDisk.Value() == Written) return {};
   std::optional<ByteReader> Expected = ByteReader::FromFile(Open());
   if (!Expected) return {TJwFault::ReadBackUnreadable, 0, errno};
-  if (TJwError E = CompareSave(D, *Expected, Written)) return E;
-  // The file changed between its two reads.
+  if (TJwError E = CompareSave(D, *Expected)) return E;
+  // The file loads and saves to itself, but it is not what was written (or
+  // it changed between its two reads).
   return {TJwFault::SavedBytesChanged};
 }
 
@@ -124,15 +116,13 @@ TJwError ReadBack(TJwsData& JWS, const TOpenWritten& Open, std::uint64_t Written
 
 namespace {
 
-// In memory the bytes are at hand: the save of what loaded is compared with
-// them byte by byte.
+// In memory the bytes are what was written: the save of what loaded is
+// compared with them byte by byte.
 template <class Doc>
 TJwError ReadBackBytes(Doc& D, std::span<const std::uint8_t> Saved) {
-  TStreamDigest Written;
-  Written.Add(Saved.data(), Saved.size());
   ByteReader In(Saved), Expected(Saved);
   if (TJwError E = LoadSaved(D, In)) return E;
-  return CompareSave(D, Expected, Written.Value());
+  return CompareSave(D, Expected);
 }
 
 }  // namespace
