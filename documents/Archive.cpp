@@ -24,6 +24,24 @@ std::u16string_view CutUtf16(std::u16string_view S) {
   return S.substr(0, N);
 }
 
+// Printable ASCII short of the length marker: a save writes it byte for byte
+// and a reader gets it back as it is, in either string form, so it needs no
+// encoding, no cut and no check of its way back (most names and many texts).
+bool IsPlainAscii(std::u16string_view S) {
+  return S.size() < kAnsiLengthMarker &&
+         std::all_of(S.begin(), S.end(), [](char16_t C) { return C >= 0x20 && C < 0x80; });
+}
+
+void WriteAsciiBytes(ByteWriter& W, std::u16string_view S) {
+  WriteLength(W, S.size());
+  char Chunk[256];
+  for (std::size_t I = 0; I < S.size(); I += sizeof Chunk) {
+    const std::size_t N = std::min(sizeof Chunk, S.size() - I);
+    std::copy_n(S.begin() + static_cast<std::ptrdiff_t>(I), N, Chunk);
+    W.Write(Chunk, N);
+  }
+}
+
 }  // namespace
 
 TJwError ReasonOf(const TJwError& E, const ByteReader& R) {
@@ -91,6 +109,7 @@ void ArchiveOut::WriteStr(std::u16string_view S) {
     W_.Write(T.data(), 2 * T.size());
     return;
   }
+  if (IsPlainAscii(S)) return WriteAsciiBytes(W_, S);
   WriteAnsiForm(AnsiForm(S));
 }
 
@@ -105,6 +124,7 @@ std::u16string ArchiveOut::ReadBack(std::u16string_view S) const {
 }
 
 std::u16string ArchiveOut::CleanText(std::u16string_view S) const {
+  if (IsPlainAscii(S) && IsCleanText(S)) return std::u16string(S);
   std::u16string Cleaned = CleanOutText(S);
   if (Utf16_ && Cleaned.size() <= kMaxUtf16StringUnits) return Cleaned;
   const std::u16string Back = ReadBack(Cleaned);
@@ -116,6 +136,7 @@ std::u16string ArchiveOut::CleanText(std::u16string_view S) const {
 }
 
 void ArchiveOut::WriteCleanText(std::u16string_view S) {
+  if (IsPlainAscii(S) && IsCleanText(S)) return WriteStr(S);
   if (IsCleanText(S)) {
     if (Utf16_ && S.size() <= kMaxUtf16StringUnits) return WriteStr(S);
     if (!Utf16_) {

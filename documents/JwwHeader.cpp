@@ -40,9 +40,12 @@ T Clamp(T V, T Lo, T Hi) {
 // prefix and number.
 std::u16string SxfNameWritten(const ArchiveOut& Out, std::u16string_view Name, std::u16string_view Prefix, int K,
                               bool Default) {
-  std::u16string S = Default ? std::u16string() : Out.CleanText(Name);
-  if (StripBlanks(S).empty()) S = std::u16string(Prefix) + IntToText(K);
-  return S;
+  // Cleaning leaves a blank name blank, so most names (blank ones) are never cleaned.
+  if (!Default && !IsBlankText(Name)) {
+    std::u16string S = Out.CleanText(Name);
+    if (!IsBlankText(S)) return S;
+  }
+  return std::u16string(Prefix) + IntToText(K);
 }
 
 // From version 6.00 the print resolution shares the field with the flag

@@ -236,15 +236,20 @@ bool IsCleanText(std::u16string_view S) {
   return true;
 }
 
-std::u16string StripBlanks(std::u16string_view S) {
-  return RemoveIf(S, [](char16_t C) { return C == u' ' || C == u'\u3000' || IsControl(C); });
-}
+namespace {
+bool IsBlank(char16_t C) { return C == u' ' || C == u'\u3000' || IsControl(C); }
+}  // namespace
+
+std::u16string StripBlanks(std::u16string_view S) { return RemoveIf(S, IsBlank); }
+
+bool IsBlankText(std::u16string_view S) { return std::all_of(S.begin(), S.end(), IsBlank); }
 
 // ---- Numbers and truth values ----
 
 std::u16string IntToText(long long N) {
-  const std::string A = std::to_string(N);
-  return std::u16string(A.begin(), A.end());
+  char Digits[24];  // a sign and 19 digits at most
+  char* End = std::to_chars(Digits, Digits + sizeof Digits, N).ptr;
+  return std::u16string(Digits, End);
 }
 
 std::int32_t TextToInt(std::u16string_view S) { return TryTextToInt(S).value_or(0); }

@@ -38,6 +38,8 @@ std::u16string CleanOutText(std::u16string_view S);
 bool IsCleanText(std::u16string_view S);
 // Removes blanks (U+0020, U+3000) and control characters.
 std::u16string StripBlanks(std::u16string_view S);
+// True when StripBlanks(S) is empty.
+bool IsBlankText(std::u16string_view S);
 
 // ---- Numbers and truth values ----
 std::u16string IntToText(long long N);

@@ -756,7 +756,7 @@ void TForm1::FileListMake(const std::u16string& Folder) {
   ListView1->horizontalHeader()->setSortIndicator(Sort1_, Qt::AscendingOrder);
   if (!IsFolder(Folder)) {
     // Nothing is searched until a folder is chosen.
-    SetStatus(StripBlanks(Folder).empty() ? kMsgNoSource : kMsgSourceMissing);
+    SetStatus(IsBlankText(Folder) ? kMsgNoSource : kMsgSourceMissing);
     StartTimer();
     return;
   }
@@ -887,7 +887,7 @@ int TForm1::ListView1Compare(const QTableWidgetItem& Item1, const QTableWidgetIt
 
 void TForm1::ListView1DblClick() {
   const QString NoFile = QStringLiteral("ファイルを指示して下さい。");
-  if (StripBlanks(PreFolder_).empty()) {
+  if (IsBlankText(PreFolder_)) {
     Prompts().Beep();
     Prompts().Message(this, TMessageIcon::Error, kMsgNoSource);
     SetStatus(kMsgNoSource);
