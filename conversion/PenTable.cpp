@@ -409,11 +409,13 @@ TPenTable DrawingPenTable(const TJwwData& Doc) {
   if (!Sxf) return Table;
   // Names as the file holds them once saved: a blank one is its default
   // name, which an empty value could not say (it leaves an entry unset).
-  const std::vector<std::u16string> Names = Doc.SxfNamesAsWritten(Doc.MojiEncode);
-  for (std::int32_t K = 1; K <= 256; ++K)
-    Table.Set({F::ColorName, kSxfColorBase + K}, Names[static_cast<std::size_t>(K)]);
-  for (std::int32_t K = 1; K <= 32; ++K)
-    Table.Set({F::LineName, kSxfLtypeBase + K}, Names[Doc.EntColS.size() + static_cast<std::size_t>(K)]);
+  Doc.EachSxfNameAsWritten(Doc.MojiEncode, [&](std::size_t I, std::u16string_view Name) {
+    const bool Color = I < Doc.EntColS.size();
+    const auto K = static_cast<std::int32_t>(Color ? I : I - Doc.EntColS.size());
+    if (K >= 1 && K <= (Color ? 256 : 32))
+      Table.Set({Color ? F::ColorName : F::LineName, (Color ? kSxfColorBase : kSxfLtypeBase) + K},
+                std::u16string(Name));
+  });
   return Table;
 }
 

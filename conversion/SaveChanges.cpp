@@ -65,14 +65,14 @@ std::u16string BlockDisplayName(std::u16string_view Name) { return std::u16strin
 std::vector<TSxfRename> SxfRenames(const TJwwData& Loaded, std::int32_t SavedVersion) {
   std::vector<TSxfRename> Out;
   if (SavedVersion < kVerSxf) return Out;
-  const std::vector<std::u16string> Written = Loaded.SxfNamesAsWritten(Loaded.MojiEncode);
-  for (std::size_t I = 0; I < Written.size(); ++I) {
+  Loaded.EachSxfNameAsWritten(Loaded.MojiEncode, [&](std::size_t I, std::u16string_view Written) {
     const bool Color = I < Loaded.EntColS.size();
     const std::size_t K = Color ? I : I - Loaded.EntColS.size();
     const std::u16string& Before = Color ? Loaded.EntColS[K].astrUDColorName : Loaded.EntLtpS[K].astrUDLTypeName;
-    if (Before != Written[I])
-      Out.push_back({Color ? TSxfTable::Color : TSxfTable::Ltype, static_cast<std::int32_t>(K), Before, Written[I]});
-  }
+    if (Before != Written)
+      Out.push_back(
+          {Color ? TSxfTable::Color : TSxfTable::Ltype, static_cast<std::int32_t>(K), Before, std::u16string(Written)});
+  });
   return Out;
 }
 

@@ -123,8 +123,10 @@ std::u16string ArchiveOut::ReadBack(std::u16string_view S) const {
   return AnsiBytesToText(AnsiForm(S));
 }
 
+bool ArchiveOut::WritesAsItIs(std::u16string_view S) const { return IsPlainAscii(S) && IsCleanText(S); }
+
 std::u16string ArchiveOut::CleanText(std::u16string_view S) const {
-  if (IsPlainAscii(S) && IsCleanText(S)) return std::u16string(S);
+  if (WritesAsItIs(S)) return std::u16string(S);
   std::u16string Cleaned = CleanOutText(S);
   if (Utf16_ && Cleaned.size() <= kMaxUtf16StringUnits) return Cleaned;
   const std::u16string Back = ReadBack(Cleaned);
@@ -136,7 +138,7 @@ std::u16string ArchiveOut::CleanText(std::u16string_view S) const {
 }
 
 void ArchiveOut::WriteCleanText(std::u16string_view S) {
-  if (IsPlainAscii(S) && IsCleanText(S)) return WriteStr(S);
+  if (WritesAsItIs(S)) return WriteStr(S);
   if (IsCleanText(S)) {
     if (Utf16_ && S.size() <= kMaxUtf16StringUnits) return WriteStr(S);
     if (!Utf16_) {

@@ -82,6 +82,8 @@ class ArchiveOut {
   // text a reader gets back holds no marker either, and a second save writes
   // the same bytes.
   std::u16string CleanText(std::u16string_view S) const;
+  // True when S is, cheaply seen, its own CleanText (printable ASCII).
+  bool WritesAsItIs(std::u16string_view S) const;
   // WriteStr(CleanText(s)); a text that is clean already and reads back as
   // it is written goes out without a copy or a second encoding.
   void WriteCleanText(std::u16string_view S);

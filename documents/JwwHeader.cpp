@@ -37,15 +37,19 @@ T Clamp(T V, T Lo, T Hi) {
 
 // An SXF table name as a save writes it: cleaned, and one that is blank
 // after cleaning, or that of a line type written as the default, replaced by
-// prefix and number.
-std::u16string SxfNameWritten(const ArchiveOut& Out, std::u16string_view Name, std::u16string_view Prefix, int K,
-                              bool Default) {
+// prefix and number. Scratch holds it unless it is Name itself: a header has
+// some 300 of these names, so they are made without a string of their own.
+std::u16string_view SxfNameWritten(const ArchiveOut& Out, std::u16string_view Name, std::u16string_view Prefix, int K,
+                                   bool Default, std::u16string& Scratch) {
   // Cleaning leaves a blank name blank, so most names (blank ones) are never cleaned.
   if (!Default && !IsBlankText(Name)) {
-    std::u16string S = Out.CleanText(Name);
-    if (!IsBlankText(S)) return S;
+    if (Out.WritesAsItIs(Name)) return Name;
+    Scratch = Out.CleanText(Name);
+    if (!IsBlankText(Scratch)) return Scratch;
   }
-  return std::u16string(Prefix) + IntToText(K);
+  Scratch.assign(Prefix);
+  Scratch += IntToText(K);
+  return Scratch;
 }
 
 // From version 6.00 the print resolution shares the field with the flag
@@ -161,7 +165,7 @@ class HeaderOut {
   // An SXF table name; one that is blank after cleaning, and every name of
   // a line type written as the default, becomes prefix and number.
   void SxfName(const std::u16string& S, std::u16string_view Prefix, int K, bool Default) {
-    Out_.WriteStr(SxfNameWritten(Out_, S, Prefix, K, Default));
+    Out_.WriteStr(SxfNameWritten(Out_, S, Prefix, K, Default, Scratch_));
   }
   void MaxDrawWid(const TEntJwwHeader& H) {
     Out_.Put(Ver_ <= kLastVerMaxDrawWidFloor && H.nMaxDrawWid < -101 ? std::int32_t{-101} : H.nMaxDrawWid);
@@ -177,6 +181,7 @@ class HeaderOut {
  private:
   ArchiveOut& Out_;
   std::int32_t Ver_;
+  std::u16string Scratch_;
 };
 
 // The layer groups, each with its 16 layers.
@@ -354,18 +359,18 @@ bool TJwwData::ReadHeader(ArchiveIn& In) {
   }
 }
 
-std::vector<std::u16string> TJwwData::SxfNamesAsWritten(bool Utf16) const {
+void TJwwData::EachSxfNameAsWritten(bool Utf16, const TSxfNameVisitor& Each) const {
   MemorySink Nowhere;
   ByteWriter W(Nowhere);
   const ArchiveOut Out(W, Utf16);
-  std::vector<std::u16string> Names;
+  std::u16string Scratch;
   for (std::size_t K = 0; K < EntColS.size(); ++K)
-    Names.push_back(SxfNameWritten(Out, EntColS[K].astrUDColorName, u"Color_", static_cast<int>(K), false));
+    Each(K, SxfNameWritten(Out, EntColS[K].astrUDColorName, u"Color_", static_cast<int>(K), false, Scratch));
   for (std::size_t K = 0; K < EntLtpS.size(); ++K) {
     const TEntJwwLineTypeExNo& T = EntLtpS[K];
-    Names.push_back(SxfNameWritten(Out, T.astrUDLTypeName, u"LType_", static_cast<int>(K), WrittenAsDefault(T, K)));
+    Each(EntColS.size() + K,
+         SxfNameWritten(Out, T.astrUDLTypeName, u"LType_", static_cast<int>(K), WrittenAsDefault(T, K), Scratch));
   }
-  return Names;
 }
 
 void TJwwData::WriteHeader(ArchiveOut& Out, std::int32_t Ver) const {

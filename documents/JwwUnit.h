@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,11 +35,13 @@ class TJwwData : public TJwDocument<TEntJwwHeader> {
   // Also false when an image could not be copied into the file.
   bool SaveTo(ByteWriter& W, std::int32_t Ver) override;
 
-  // The names of the SXF colours, then of the SXF line types, as a save of
-  // version 4.20 or later writes them in the UTF-16 or the code-page form:
-  // cleaned, blank ones and those of line types written as the default
-  // named by their number ("Color_5", "LType_20").
-  std::vector<std::u16string> SxfNamesAsWritten(bool Utf16) const;
+  // Calls Each with the names of the SXF colours, then of the SXF line
+  // types (I counts through both tables), as a save of version 4.20 or later
+  // writes them in the UTF-16 or the code-page form: cleaned, blank ones and
+  // those of line types written as the default named by their number
+  // ("Color_5", "LType_20"). A name lasts until the next call.
+  using TSxfNameVisitor = std::function<void(std::size_t I, std::u16string_view Name)>;
+  void EachSxfNameAsWritten(bool Utf16, const TSxfNameVisitor& Each) const;
 
   void BindImageDeleteGzFile() const;
   void BindImageDeleteNonGzFile() const;

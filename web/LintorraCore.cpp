@@ -48,8 +48,17 @@ namespace {
 using emscripten::val;
 using Json = nlohmann::ordered_json;
 
-// Where a conversion's loader extracts the images bound into a drawing.
-constexpr char16_t kImageFolder[] = u"/lintorra-images/";
+// Where a conversion's loader extracts the images bound into a drawing;
+// made once (a look into the module's file system costs as much as the
+// conversion of a small figure), and nothing removes it.
+const std::u16string& ImageFolder() {
+  static const std::u16string Folder = [] {
+    constexpr char16_t kImageFolder[] = u"/lintorra-images/";
+    FolderCreate(kImageFolder);
+    return std::u16string(kImageFolder);
+  }();
+  return Folder;
+}
 
 std::vector<std::uint8_t> BytesOf(const val& Array) {
   return emscripten::convertJSArrayToNumberVector<std::uint8_t>(Array);
@@ -173,8 +182,7 @@ val Convert(std::string Name, val Bytes, std::string SettingsText, std::string M
   if (!R.Settings) {
     O.Problem = {TFileProblem::Refused, {}};
   } else if (!(O.Problem = CheckEntry(O.Caption))) {
-    FolderCreate(kImageFolder);
-    TDrawingLoader Loader(kImageFolder);
+    TDrawingLoader Loader(ImageFolder());
     O.Problem = Loader.Load(BytesOf(Bytes), FileKindOf(O.Caption));
     const TSaveCheck Check = Verify ? TSaveCheck::ReadBack : TSaveCheck::None;
     if (!O.Problem)
