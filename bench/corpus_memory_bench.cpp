@@ -1,6 +1,7 @@
 // The corpus loaded, converted and saved in memory with the read-back check,
-// file after file, as the web page has the WebAssembly build do it: the
-// native figure that bench/web-vs-native sets the WebAssembly one against.
+// file after file, as the web page has the WebAssembly build do it (its
+// outcome in JSON included): the native figure that bench/web-vs-native sets
+// the WebAssembly one against.
 //
 //   corpus_memory_bench [PASSES] [FOLDER]   the first pass and the median of
 //   all, in milliseconds; FOLDER instead of the corpus
@@ -13,12 +14,10 @@
 
 #include "bench/BaselineRatios.h"
 #include "bench/CorpusFiles.h"
-#include "conversion/Conversion.h"
-#include "conversion/DrawingLoad.h"
 #include "conversion/SettingsFile.h"
 #include "documents/ByteStream.h"
-#include "documents/FileInfo.h"
 #include "documents/JwwUnit.h"
+#include "report/PageConversion.h"
 #include "support/Func_2.h"
 
 namespace {
@@ -38,13 +37,15 @@ std::vector<std::uint8_t> ReadAll(const std::u16string& Path) {
   return Bytes;
 }
 
-// One pass; false when a file does not convert.
+// One pass as the page's module makes it, its outcome in JSON included;
+// false when a file does not convert.
 bool Pass(const std::vector<TFile>& Files, const TConvSettings& S, const std::u16string& Images) {
   for (const TFile& F : Files) {
-    TDrawingLoader Loader(Images);
     std::vector<std::uint8_t> Saved;
-    if (Loader.Load(F.Bytes, FileKindOf(F.Name))) return false;
-    if (Loader.Visit([&](auto& Doc) { return ConvertLoadedToBytes(Doc, S, Saved); })) return false;
+    TFileOutcome O;
+    O.Caption = O.Source = O.Destination = F.Name;
+    O = ConvertForPage(std::move(O), F.Bytes, &S, true, Images, Saved);
+    if (O.Problem || PageOutcomeJson(O).empty()) return false;
   }
   return true;
 }

@@ -12,9 +12,6 @@
 namespace {
 
 constexpr std::size_t kReadBuffer = 1 << 18;
-// Below the allocators' mapping threshold: a save of a small file costs no
-// fresh mapping, and writes still go out in large blocks.
-constexpr std::size_t kWriteBuffer = 1 << 16;
 
 }  // namespace
 
@@ -119,16 +116,16 @@ bool MemorySink::Put(const std::uint8_t* Data, std::size_t N) {
   return true;
 }
 
-ByteWriter::ByteWriter(ByteSink& Sink) : Sink_(Sink), Buffer_(kWriteBuffer) {}
+ByteWriter::ByteWriter(ByteSink& Sink) : Sink_(Sink), Buffer_(new std::uint8_t[kBufferSize]) {}
 
 void ByteWriter::WriteAcross(const void* Data, std::size_t N) {
   const auto* In = static_cast<const std::uint8_t*>(Data);
   Flush();
-  if (N >= Buffer_.size()) {
+  if (N >= kBufferSize) {
     if (!Failed_ && !Sink_.Put(In, N)) Failed_ = true;
     return;
   }
-  std::memcpy(Buffer_.data(), In, N);
+  std::memcpy(Buffer_.get(), In, N);
   Used_ = N;
 }
 
@@ -143,7 +140,7 @@ void ByteWriter::Fill(std::uint8_t Value, std::size_t N) {
 }
 
 bool ByteWriter::Flush() {
-  if (Used_ > 0 && !Failed_ && !Sink_.Put(Buffer_.data(), Used_)) Failed_ = true;
+  if (Used_ > 0 && !Failed_ && !Sink_.Put(Buffer_.get(), Used_)) Failed_ = true;
   Used_ = 0;
   return !Failed_;
 }

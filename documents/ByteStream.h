@@ -97,9 +97,9 @@ class ByteWriter {
   ByteWriter& operator=(const ByteWriter&) = delete;
 
   void Write(const void* Data, std::size_t N) {
-    if (N > Buffer_.size() - Used_) return WriteAcross(Data, N);
+    if (N > kBufferSize - Used_) return WriteAcross(Data, N);
     if (N == 0) return;
-    std::memcpy(Buffer_.data() + Used_, Data, N);
+    std::memcpy(Buffer_.get() + Used_, Data, N);
     Used_ += N;
   }
   template <class T>
@@ -115,8 +115,12 @@ class ByteWriter {
  private:
   void WriteAcross(const void* Data, std::size_t N);
 
+  // Below the allocators' mapping threshold: a save of a small file costs no
+  // fresh mapping, and writes still go out in large blocks.
+  static constexpr std::size_t kBufferSize = 1 << 16;
   ByteSink& Sink_;
-  std::vector<std::uint8_t> Buffer_;
+  // Not cleared when made: a save of a small drawing writes less than it holds.
+  std::unique_ptr<std::uint8_t[]> Buffer_;
   std::size_t Used_ = 0;
   bool Failed_ = false;
 };

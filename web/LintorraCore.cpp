@@ -38,6 +38,7 @@
 #include "documents/jwwtype.h"
 #include "packaging/Version.h"
 #include "report/DryRunReport.h"
+#include "report/PageConversion.h"
 #include "report/PenReport.h"
 #include "report/RunReport.h"
 #include "support/Csv.h"
@@ -150,17 +151,6 @@ std::string DryRun(std::string Name, val Bytes, std::string SettingsText, std::s
   return JsonText(J);
 }
 
-// An entry of a page's run as `convert --json` prints it, with the
-// window's words beside: caption (why, or what the save changed),
-// result_caption, and listed (whether the result list names it).
-std::string OutcomeJson(const TFileOutcome& O) {
-  Json J = FileOutcomeJson(O);
-  J["caption"] = ToUtf8(JapaneseReason(O));
-  J["result_caption"] = ToUtf8(JapaneseResult(O.Result()));
-  J["listed"] = !ResultRows({&O, 1}).empty();
-  return JsonText(J);
-}
-
 TFileOutcome EntryOutcome(const std::string& Name, const std::string& Source, const std::string& Destination,
                           const std::string& Backup) {
   TFileOutcome O;
@@ -173,25 +163,15 @@ TFileOutcome EntryOutcome(const std::string& Name, const std::string& Source, co
 
 // A conversion into memory with the read-back check, of the file Source
 // into Destination after its old file went to Backup (empty: none): {json
-// (OutcomeJson), bytes (the converted file, null when it was not converted)}.
+// (PageOutcomeJson), bytes (the converted file, null when it was not converted)}.
 val Convert(std::string Name, val Bytes, std::string SettingsText, std::string Mode, bool Verify, std::string Source,
             std::string Destination, std::string Backup) {
-  TFileOutcome O = EntryOutcome(Name, Source, Destination, Backup);
   std::vector<std::uint8_t> Saved;
   const TReadSettings& R = ReadSettings(SettingsText, Mode);
-  if (!R.Settings) {
-    O.Problem = {TFileProblem::Refused, {}};
-  } else if (!(O.Problem = CheckEntry(O.Caption))) {
-    TDrawingLoader Loader(ImageFolder());
-    O.Problem = Loader.Load(BytesOf(Bytes), FileKindOf(O.Caption));
-    const TSaveCheck Check = Verify ? TSaveCheck::ReadBack : TSaveCheck::None;
-    if (!O.Problem)
-      O.Problem =
-          Loader.Visit([&](auto& Doc) { return ConvertLoadedToBytes(Doc, *R.Settings, Saved, Check, &O.Changes); });
-  }
-  if (O.Result() == TFileResult::Skipped) O.Destination.clear();
+  const TFileOutcome O = ConvertForPage(EntryOutcome(Name, Source, Destination, Backup), BytesOf(Bytes),
+                                        R.Settings ? &*R.Settings : nullptr, Verify, ImageFolder(), Saved);
   val Out = val::object();
-  Out.set("json", OutcomeJson(O));
+  Out.set("json", PageOutcomeJson(O));
   Out.set("bytes",
           O.Problem ? val::null() : val(emscripten::typed_memory_view(Saved.size(), Saved.data())).call<val>("slice"));
   return Out;
@@ -222,7 +202,7 @@ std::string Failure(std::string Name, std::string Source, std::string Destinatio
   else if (Problem == ProblemId(TFileProblem::ReadBackFailed))
     O.Problem = {TFileProblem::ReadBackFailed, {TJwFault::SavedBytesChanged}};
   else O.Problem = {TFileProblem::NotSaved, {TJwFault::CannotWrite, 0, Number}};
-  return OutcomeJson(O);
+  return PageOutcomeJson(O);
 }
 
 // A settings file's bytes as text, however it was encoded.
