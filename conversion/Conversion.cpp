@@ -309,8 +309,9 @@ class TFileTarget {
     }
     TJwError Found;
     const bool Saved = D.FileOut(Path_, D.Enthd.jwVer, [&](std::uint64_t Written, const TOpenWritten& Open) {
+      const std::int32_t Form = D.FileOutOpt;
       EmptyForReadBack(D);
-      Found = ::ReadBack(D, Open, Written);
+      Found = ::ReadBack(D, Open, Written, Form);
       return !Found;
     });
     if (Found) return {TFileProblem::ReadBackFailed, std::move(Found)};
@@ -356,8 +357,9 @@ class TMemoryTarget {
       return {TFileProblem::NotSaved, D.LastError()};
     }
     if (Check == TSaveCheck::None) return {};
+    const std::int32_t Form = D.FileOutOpt;
     EmptyForReadBack(D);
-    if (TJwError E = ::ReadBack(D, Bytes_)) {
+    if (TJwError E = ::ReadBack(D, Bytes_, Form)) {
       Bytes_.clear();
       return {TFileProblem::ReadBackFailed, std::move(E)};
     }

@@ -83,11 +83,19 @@ class TDigestSink final : public ByteSink {
   TStreamDigest Digest_;
 };
 
-// The file is read once: its digest is taken as it loads, and the save of
-// what loaded is compared with it by digest, not byte by byte. Only when
-// something differs is the file read again, to say where.
+// Saves each record into Resaved as soon as it is read from In
+// (ResaveAsLoaded), without building the document; false where that cannot
+// stand for a load and a save, or the rest of In cannot be read.
 template <class Doc>
-TJwError ReadBackFile(Doc& D, const TOpenWritten& Open, std::uint64_t Written) {
+bool ResavesTo(Doc& D, ByteReader& In, std::int32_t Form, ByteSink& Resaved) {
+  ByteWriter W(Resaved);
+  if (!D.ResaveAsLoaded(In, W, Form, ChooseOutputForm)) return false;
+  In.Skip(In.Remaining());
+  return In.ReadError() == 0;
+}
+
+template <class Doc>
+TJwError ReadBackWhole(Doc& D, const TOpenWritten& Open, std::uint64_t Written) {
   std::optional<ByteReader> In = ByteReader::FromFile(Open());
   if (!In) return {TJwFault::ReadBackUnreadable, 0, errno};
   TStreamDigest OnDisk;
@@ -105,13 +113,28 @@ TJwError ReadBackFile(Doc& D, const TOpenWritten& Open, std::uint64_t Written) {
   return {TJwFault::SavedBytesChanged};
 }
 
+// The file is read once: its digest is taken as it is read and saved record
+// by record, and that save is compared with it by digest, not byte by byte.
+// Where that cannot tell, the file is loaded whole and saved; only when
+// something differs is the file read again, to say where.
+template <class Doc>
+TJwError ReadBackFile(Doc& D, const TOpenWritten& Open, std::uint64_t Written, std::int32_t Form) {
+  if (std::optional<ByteReader> In = ByteReader::FromFile(Open())) {
+    TStreamDigest OnDisk;
+    In->DigestInto(OnDisk);
+    TDigestSink Resaved;
+    if (ResavesTo(D, *In, Form, Resaved) && Resaved.Digest() == OnDisk.Value() && OnDisk.Value() == Written) return {};
+  }
+  return ReadBackWhole(D, Open, Written);
+}
+
 }  // namespace
 
-TJwError ReadBack(TJwwData& JWW, const TOpenWritten& Open, std::uint64_t Written) {
-  return ReadBackFile(JWW, Open, Written);
+TJwError ReadBack(TJwwData& JWW, const TOpenWritten& Open, std::uint64_t Written, std::int32_t Form) {
+  return ReadBackFile(JWW, Open, Written, Form);
 }
-TJwError ReadBack(TJwsData& JWS, const TOpenWritten& Open, std::uint64_t Written) {
-  return ReadBackFile(JWS, Open, Written);
+TJwError ReadBack(TJwsData& JWS, const TOpenWritten& Open, std::uint64_t Written, std::int32_t Form) {
+  return ReadBackFile(JWS, Open, Written, Form);
 }
 
 namespace {
@@ -119,7 +142,12 @@ namespace {
 // In memory the bytes are what was written: the save of what loaded is
 // compared with them byte by byte.
 template <class Doc>
-TJwError ReadBackBytes(Doc& D, std::span<const std::uint8_t> Saved) {
+TJwError ReadBackBytes(Doc& D, std::span<const std::uint8_t> Saved, std::int32_t Form) {
+  {
+    ByteReader In(Saved), Expected(Saved);
+    TComparingSink Resaved(Expected);
+    if (ResavesTo(D, In, Form, Resaved) && !Resaved.Differs() && !Resaved.LongerThanSaved()) return {};
+  }
   ByteReader In(Saved), Expected(Saved);
   if (TJwError E = LoadSaved(D, In)) return E;
   return CompareSave(D, Expected);
@@ -127,5 +155,9 @@ TJwError ReadBackBytes(Doc& D, std::span<const std::uint8_t> Saved) {
 
 }  // namespace
 
-TJwError ReadBack(TJwwData& JWW, std::span<const std::uint8_t> Saved) { return ReadBackBytes(JWW, Saved); }
-TJwError ReadBack(TJwsData& JWS, std::span<const std::uint8_t> Saved) { return ReadBackBytes(JWS, Saved); }
+TJwError ReadBack(TJwwData& JWW, std::span<const std::uint8_t> Saved, std::int32_t Form) {
+  return ReadBackBytes(JWW, Saved, Form);
+}
+TJwError ReadBack(TJwsData& JWS, std::span<const std::uint8_t> Saved, std::int32_t Form) {
+  return ReadBackBytes(JWS, Saved, Form);
+}

@@ -20,10 +20,11 @@ class TJwsData;
 // (the file could read back the same and still not be what was written: a
 // changed coordinate); no fault when all agree. A JWW document extracts the
 // file's images into its folder again (and they are written back from
-// there); the caller clears it.
-TJwError ReadBack(TJwwData& JWW, const TOpenWritten& Open, std::uint64_t Written);
-TJwError ReadBack(TJwsData& JWS, const TOpenWritten& Open, std::uint64_t Written);
+// there); the caller clears it. Form is the output form (FileOutOpt) the
+// save took: a read-back whose load chooses the same one goes quickest.
+TJwError ReadBack(TJwwData& JWW, const TOpenWritten& Open, std::uint64_t Written, std::int32_t Form);
+TJwError ReadBack(TJwsData& JWS, const TOpenWritten& Open, std::uint64_t Written, std::int32_t Form);
 // The same on bytes saved into memory: they must load and save to
 // themselves.
-TJwError ReadBack(TJwwData& JWW, std::span<const std::uint8_t> Saved);
-TJwError ReadBack(TJwsData& JWS, std::span<const std::uint8_t> Saved);
+TJwError ReadBack(TJwwData& JWW, std::span<const std::uint8_t> Saved, std::int32_t Form);
+TJwError ReadBack(TJwsData& JWS, std::span<const std::uint8_t> Saved, std::int32_t Form);

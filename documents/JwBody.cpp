@@ -33,19 +33,36 @@ class ListReader {
     }
   }
 
-  void ReadBlockDefs(std::vector<TEntJwwBlockDef>& Defs, std::uint32_t Count) {
+  // One object at a time: the kind its tag selects (0: none), then the
+  // record, false when its checked part delivers nothing (the load drops it).
+  int ReadObjectTag() { return ReadTag(); }
+  template <class T>
+  bool ReadObject(T& Rec) {
+    ++Running_;
+    return Read(Records_, Rec);
+  }
+  // A block definition up to its members; returns their count.
+  std::uint32_t ReadBlockDefHead(TEntJwwBlockDef& D, std::uint32_t Position) {
     EndsEarly_ = TJwFault::BlockListEndsEarly;
+    ReadDefTag();
+    if (!Read(Records_, D, Position)) ThrowFault(TJwFault::BlockListEndsEarly, R_.Position());
+    std::uint32_t MemberCount = 0;
+    In_.ReadCount(MemberCount);
+    ++Running_;
+    return MemberCount;
+  }
+
+  void ReadBlockDefs(std::vector<TEntJwwBlockDef>& Defs, std::uint32_t Count) {
     for (std::uint32_t I = 1; I <= Count; ++I) {
-      ReadDefTag();
       TEntJwwBlockDef& D = Defs.emplace_back();
-      if (!Read(Records_, D, I)) {
-        Defs.pop_back();
-        ThrowFault(TJwFault::BlockListEndsEarly, R_.Position());
-      }
       std::uint32_t MemberCount = 0;
-      In_.ReadCount(MemberCount);
+      try {
+        MemberCount = ReadBlockDefHead(D, I);
+      } catch (const ArchiveError&) {
+        Defs.pop_back();
+        throw;
+      }
       D.N = static_cast<std::int32_t>(MemberCount);
-      ++Running_;
       const EntityLists M = Members(D);
       ReadObjects(M, MemberCount);
       Trim(M);
@@ -196,14 +213,19 @@ std::uint32_t SavedBlockNumber(const std::vector<TEntJwwBlockDef>& Defs, const B
 // Writes the tagged object lists of one file for output version ver.
 class ListWriter {
  public:
+  // Block numbers are saved as the definitions say (SavedBlockNumber), or
+  // as Numbering gives them.
   ListWriter(ArchiveOut& Out, std::int32_t Ver, std::int32_t DocVer, std::int32_t Opt,
-             const std::vector<TEntJwwBlockDef>& Defs)
+             const std::vector<TEntJwwBlockDef>& Defs, RecordOut::BlockNumbering Numbering = {})
       : Out_(Out),
         Ver_(Ver),
         DocVer_(DocVer),
         Defs_(Defs),
         Lookup_(Defs),
-        Records_(Out, Ver, Opt, [this](std::uint32_t N) { return SavedBlockNumber(Defs_, Lookup_, N); }) {}
+        Records_(
+            Out, Ver, Opt, Numbering ? std::move(Numbering) : [this](std::uint32_t N) {
+              return SavedBlockNumber(Defs_, Lookup_, N);
+            }) {}
 
   void WriteObjects(const ConstEntityLists& L) {
     Out_.WriteCount(CountObjects(L));
@@ -211,13 +233,13 @@ class ListWriter {
       if (!L.Valid(E)) continue;
       const std::size_t I = static_cast<std::size_t>(E.EntNo);
       switch (E.EntType) {
-        case kLine: Object(kLine, L.line[I]); break;
-        case kEnko: Object(kEnko, L.enko[I]); break;
-        case kTen: Object(kTen, L.ten[I]); break;
-        case kMoji: Object(kMoji, L.moji[I]); break;
-        case kSunpo: Sunpo(L.sunpo[I]); break;
-        case kSolid: Object(kSolid, L.solid[I]); break;
-        case kBlock: Object(kBlock, L.block[I]); break;
+        case kLine: WriteObject(L.line[I]); break;
+        case kEnko: WriteObject(L.enko[I]); break;
+        case kTen: WriteObject(L.ten[I]); break;
+        case kMoji: WriteObject(L.moji[I]); break;
+        case kSunpo: WriteObject(L.sunpo[I]); break;
+        case kSolid: WriteObject(L.solid[I]); break;
+        case kBlock: WriteObject(L.block[I]); break;
       }
     }
   }
@@ -231,14 +253,35 @@ class ListWriter {
     std::uint32_t Position = 0;
     for (const TEntJwwBlockDef& D : Defs_) {
       if (!D.ref_flag) continue;
-      Tag(kBlockDef);
-      Write(Records_, D, ++Position);
-      ++Running_;
+      WriteBlockDefHead(D, ++Position);
       WriteObjects(Members(D));
     }
   }
 
+  // One piece at a time, as the lists above write them.
+  void WriteCount(std::uint32_t N) { Out_.WriteCount(N); }
+  void WriteObject(const TEntJwwSunpo& X) { Sunpo(X); }
+  template <class T>
+  void WriteObject(const T& Record) {
+    Object(KindOf<T>(), Record);
+  }
+  void WriteBlockDefHead(const TEntJwwBlockDef& D, std::uint32_t Position) {
+    Tag(kBlockDef);
+    Write(Records_, D, Position);
+    ++Running_;
+  }
+
  private:
+  template <class T>
+  static constexpr int KindOf() {
+    if constexpr (std::is_same_v<T, TEntJwwLine>) return kLine;
+    else if constexpr (std::is_same_v<T, TEntJwwEnko>) return kEnko;
+    else if constexpr (std::is_same_v<T, TEntJwwTen>) return kTen;
+    else if constexpr (std::is_same_v<T, TEntJwwMoji>) return kMoji;
+    else if constexpr (std::is_same_v<T, TEntJwwSolid>) return kSolid;
+    else return kBlock;
+  }
+
   bool Expands(const TEntJwwSunpo& X) const { return Ver_ < kVerSxf && DocVer_ >= kVerSxf && X.bSxfMode != 0; }
 
   std::uint32_t CountObjects(const ConstEntityLists& L) const {
@@ -290,6 +333,115 @@ class ListWriter {
   RecordOut Records_;
   std::uint32_t ClassIndex_[kBlockDef + 1] = {};
   std::uint32_t Running_ = 1;
+};
+
+// Reads the object lists of a file and writes each record as soon as it is
+// read, as a save of the loaded document would write it, without holding
+// the lists. Every block number is written as read and noted, so that the
+// end can tell whether a save would have numbered them so too.
+class ListResaver {
+ public:
+  ListResaver(ArchiveIn& In, ArchiveOut& Out, std::int32_t Ver, std::int32_t Opt)
+      : Reader_(In, Ver), Writer_(Out, Ver, Ver, Opt, NoDefs(), [this](std::uint32_t N) { return Note(N); }) {}
+
+  // False where a load would drop a tag or a record.
+  bool Objects(std::uint32_t N) {
+    Writer_.WriteCount(N);
+    for (std::uint32_t I = 0; I < N; ++I) {
+      bool Kept = false;
+      switch (Reader_.ReadObjectTag()) {
+        case kLine: Kept = Resave<TEntJwwLine>(); break;
+        case kEnko: Kept = Resave<TEntJwwEnko>(); break;
+        case kTen: Kept = Resave<TEntJwwTen>(); break;
+        case kMoji: Kept = Resave<TEntJwwMoji>(); break;
+        case kSunpo: Kept = Resave<TEntJwwSunpo>(); break;
+        case kSolid: Kept = Resave<TEntJwwSolid>(); break;
+        case kBlock: Kept = Resave<TEntJwwBlock>(); break;
+        default: break;
+      }
+      if (!Kept) return false;
+    }
+    return true;
+  }
+
+  bool BlockDefs(std::uint32_t Count) {
+    Writer_.WriteCount(Count);
+    for (std::uint32_t I = 1; I <= Count; ++I) {
+      TEntJwwBlockDef D;
+      const std::uint32_t Members = Reader_.ReadBlockDefHead(D, I);
+      InsertBeingWritten_ = false;
+      Writer_.WriteBlockDefHead(D, I);
+      InsertBeingWritten_ = true;
+      Owner_ = static_cast<std::int32_t>(I - 1);
+      if (!Objects(Members)) return false;
+    }
+    return true;
+  }
+
+  // True when a save numbers the blocks as written: every definition is
+  // used (a save leaves the others out), and each number is the position
+  // of the first definition of that number (0 where none has it), which is
+  // what a save gives it once every definition is used.
+  bool NumberedAsSaved() const {
+    const std::size_t Defs = DefNumbers_.size();
+    std::unordered_map<std::uint32_t, std::uint32_t> First;
+    for (std::size_t I = 0; I < Defs; ++I) First.try_emplace(DefNumbers_[I], static_cast<std::uint32_t>(I));
+    auto Saved = [&](std::uint32_t N) {
+      const auto It = First.find(N);
+      return It == First.end() ? 0u : It->second;
+    };
+    std::vector<std::vector<std::uint32_t>> Inserts(Defs);
+    std::vector<std::uint32_t> Pending;
+    std::vector<bool> Used(Defs);
+    auto Use = [&](std::uint32_t N) {
+      const auto It = First.find(N);
+      if (It != First.end() && !Used[It->second]) {
+        Used[It->second] = true;
+        Pending.push_back(It->second);
+      }
+    };
+    for (const auto& [Owner, N] : InsertNumbers_) {
+      if (Saved(N) != N) return false;
+      if (Owner < 0) Use(N);
+      else Inserts[static_cast<std::size_t>(Owner)].push_back(N);
+    }
+    for (const std::uint32_t N : DefNumbers_)
+      if (Saved(N) != N) return false;
+    while (!Pending.empty()) {
+      const std::uint32_t I = Pending.back();
+      Pending.pop_back();
+      for (const std::uint32_t N : Inserts[I]) Use(N);
+    }
+    return std::all_of(Used.begin(), Used.end(), [](bool U) { return U; });
+  }
+
+ private:
+  static const std::vector<TEntJwwBlockDef>& NoDefs() {
+    static const std::vector<TEntJwwBlockDef> None;
+    return None;
+  }
+
+  template <class T>
+  bool Resave() {
+    T Record{};
+    if (!Reader_.ReadObject(Record)) return false;
+    Writer_.WriteObject(Record);
+    return true;
+  }
+
+  // Definitions' own numbers are written with no insert being read.
+  std::uint32_t Note(std::uint32_t N) {
+    if (InsertBeingWritten_) InsertNumbers_.push_back({Owner_, N});
+    else DefNumbers_.push_back(N);
+    return N;
+  }
+
+  ListReader Reader_;
+  ListWriter Writer_;
+  std::int32_t Owner_ = -1;  // the definition whose members are read; -1: the entity list
+  bool InsertBeingWritten_ = true;
+  std::vector<std::uint32_t> DefNumbers_;
+  std::vector<std::pair<std::int32_t, std::uint32_t>> InsertNumbers_;
 };
 
 // Marks every definition that an insert of the entity list names, directly
@@ -428,6 +580,15 @@ void TJwBody::WriteBody(ArchiveOut& Out, std::int32_t Ver, std::int32_t DocVer) 
   ListWriter Lists(Out, Ver, DocVer, FileOutOpt, EntBlockDef);
   Lists.WriteObjects(Entities());
   Lists.WriteBlockDefs();
+}
+
+bool TJwBody::ResaveBody(ArchiveIn& In, ArchiveOut& Out, std::int32_t Ver) const {
+  ListResaver Lists(In, Out, Ver, FileOutOpt);
+  std::uint32_t N = 0;
+  if (!In.ReadCount(N) || !Lists.Objects(N)) return false;
+  std::uint32_t Defs = 0;
+  In.ReadCount(Defs);
+  return Lists.BlockDefs(Defs) && Lists.NumberedAsSaved();
 }
 
 void TJwBody::MarkUsedBlockDefs() {

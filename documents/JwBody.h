@@ -116,6 +116,12 @@ class TJwBody {
   // Writes both lists for output version ver; docVer is the version of the
   // document in memory (it decides the SXF dimension expansion).
   void WriteBody(ArchiveOut& Out, std::int32_t Ver, std::int32_t DocVer) const;
+  // Reads both lists for file version Ver and writes each record as soon as
+  // it is read, as WriteBody(Out, Ver, Ver) would write it once ReadBody had
+  // read them, without holding them; false where that save could differ
+  // (a tag or record the load drops, a definition no insert uses, a block
+  // number a save renumbers). Throws ArchiveError.
+  bool ResaveBody(ArchiveIn& In, ArchiveOut& Out, std::int32_t Ver) const;
 
  private:
   void BuildBlockTree();

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "documents/JwRecords.h"
 #include "support/StreamDigest.h"
 
 template <class Header>
@@ -67,6 +68,39 @@ bool TJwDocument<Header>::LoadFrom(ByteReader& R) {
   ReleaseBodyMemory();  // what a larger document before left unused
   MakeBlockTree();
   return Ok;
+}
+
+template <class Header>
+bool TJwDocument<Header>::SaveTo(ByteWriter& W, std::int32_t Ver) {
+  ClearError();
+  ArchiveOut Out(W, (FileOutOpt & kOutUtf16) != 0);
+  if (!WriteHead(Out, Ver)) return false;
+  WriteBody(Out, BodyVersion(Ver), Enthd.jwVer);
+  return WriteTail(Out, Ver) && W.Flush();
+}
+
+template <class Header>
+bool TJwDocument<Header>::ResaveAsLoaded(ByteReader& R, ByteWriter& W, std::int32_t Form,
+                                         const TChooseForm& ChooseForm) {
+  ClearError();
+  DataInit();
+  ArchiveIn In(R, MojiEncode, &TextsCleanedOnLoad);
+  if (!ReadHeader(In)) return false;
+  SetFileOutOption(Form);
+  const std::int32_t Ver = Enthd.jwVer;
+  if (BodyVersion(Ver) != Ver) return false;
+  try {
+    ArchiveOut Out(W, (FileOutOpt & kOutUtf16) != 0);
+    if (!WriteHead(Out, Ver) || !ResaveBody(In, Out, Ver)) return false;
+    ReadTail(In);
+    if (!TailWithoutRecords() || !WriteTail(Out, Ver)) return false;
+  } catch (const ArchiveError&) {
+    return false;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  ChooseForm(*this);
+  return FileOutOpt == Form && W.Flush();
 }
 
 namespace {

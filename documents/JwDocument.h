@@ -53,7 +53,18 @@ class TJwDocument : public TJwBody, public TJwLastError {
   bool LoadFrom(ByteReader& R);
   // Writes the whole file; false when the document was never loaded or a
   // write failed.
-  virtual bool SaveTo(ByteWriter& W, std::int32_t Ver) = 0;
+  bool SaveTo(ByteWriter& W, std::int32_t Ver);
+  // Loads R and writes into W, record by record as they are read, what
+  // SaveTo would write of the loaded document in its own version and output
+  // form Form (FileOutOpt), without holding the records: true when that is,
+  // byte for byte, what the load and the save would write, ChooseForm
+  // setting the form after the load. False where it cannot tell: the file
+  // does not load whole, the load would drop or renumber something (see
+  // ResaveBody), the save would write something from the records (a JWW's
+  // bound images), the form chosen after the load is not Form. The document
+  // then holds the header and the image list only.
+  using TChooseForm = std::function<void(TJwBody&)>;
+  bool ResaveAsLoaded(ByteReader& R, ByteWriter& W, std::int32_t Form, const TChooseForm& ChooseForm);
 
  protected:
   // The signature and the version that begin the file, read into Id and
@@ -63,6 +74,15 @@ class TJwDocument : public TJwBody, public TJwLastError {
   virtual bool ReadHeader(ArchiveIn& In) = 0;
   // What follows the block definitions; nothing unless the format says so.
   virtual void ReadTail(ArchiveIn&) {}
+  // What precedes the body in output version Ver; false, with the reason
+  // recorded, when the document was never loaded.
+  virtual bool WriteHead(ArchiveOut& Out, std::int32_t Ver) = 0;
+  // The version the body is written in for output version Ver.
+  virtual std::int32_t BodyVersion(std::int32_t Ver) const { return Ver; }
+  // What follows the body; false, with the reason recorded, on a failure.
+  virtual bool WriteTail(ArchiveOut&, std::int32_t) { return true; }
+  // False when WriteTail would write something from the records.
+  virtual bool TailWithoutRecords() const { return true; }
 
  private:
   std::uint64_t LoadedBytes_ = 0;

@@ -49,14 +49,13 @@ bool TJwsData::ReadHeader(ArchiveIn& In) {
   return true;
 }
 
-bool TJwsData::SaveTo(ByteWriter& W, std::int32_t Ver) {
-  ClearError();
+bool TJwsData::WriteHead(ArchiveOut& Out, std::int32_t Ver) {
   // Only a load gives the 16 layer groups whose scales the header holds.
   if (EntLgrp.size() != kLayerGroups) return Fail({TJwFault::NotLoaded});
   const std::int32_t V = OutputVersion(Ver);
   TEntJwsHeader& H = Enthd;
   H.jwID = kJwsSignature.Text();
-  ArchiveOut Out(W, (FileOutOpt & kOutUtf16) != 0);
+  ByteWriter& W = Out.writer();
   W.Write(kJwsSignature.Bytes().data(), kJwsSignature.Size());
   W.Fill('.', kJwsFillerBytes);
   Out.Put(V);
@@ -65,6 +64,5 @@ bool TJwsData::SaveTo(ByteWriter& W, std::int32_t Ver) {
   for (const TEntJwwLayerGroup& G : EntLgrp) Out.Put(G.adScale);
   for (std::int32_t D : {H.dmy01, H.dmy02, H.dmy03, H.dmy04, H.dmy05, H.dmy06}) Out.Put(D);
   for (double D : {H.dmy11, H.dmy12, H.dmy13, H.dmy14, H.dmy15, H.dmy16, H.Mx1, H.My1, H.Mx2, H.My2}) Out.Put(D);
-  WriteBody(Out, V, H.jwVer);
-  return W.Flush();
+  return true;
 }

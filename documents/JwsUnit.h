@@ -19,7 +19,6 @@ class TJwsData : public TJwDocument<TEntJwsHeader> {
   TJwsData();
 
   void DataInit() override;
-  bool SaveTo(ByteWriter& W, std::int32_t Ver) override;
 
   // The version a save writes for a requested one.
   static std::int32_t OutputVersion(std::int32_t Ver);
@@ -27,4 +26,6 @@ class TJwsData : public TJwDocument<TEntJwsHeader> {
  protected:
   TJwError ReadStart(ByteReader& R, std::u16string& Id, std::int32_t& Ver) const override;
   bool ReadHeader(ArchiveIn& In) override;
+  bool WriteHead(ArchiveOut& Out, std::int32_t Ver) override;
+  std::int32_t BodyVersion(std::int32_t Ver) const override { return OutputVersion(Ver); }
 };

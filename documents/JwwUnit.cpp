@@ -23,17 +23,15 @@ void TJwwData::DataInit() {
   BodyInit();
 }
 
-bool TJwwData::SaveTo(ByteWriter& W, std::int32_t Ver) {
-  ClearError();
+bool TJwwData::WriteHead(ArchiveOut& Out, std::int32_t Ver) {
   // The header writer needs the fixed-length tables that only a load gives.
   if (!HeaderTablesSized()) return Fail({TJwFault::NotLoaded});
   Enthd.jwID = kJwwSignature.Text();
-  ArchiveOut Out(W, (FileOutOpt & kOutUtf16) != 0);
   WriteHeader(Out, Ver);
-  WriteBody(Out, Ver, Enthd.jwVer);
-  if (Ver >= kVerBoundImages && !WriteImages(Out)) return false;
-  return W.Flush();
+  return true;
 }
+
+bool TJwwData::WriteTail(ArchiveOut& Out, std::int32_t Ver) { return Ver < kVerBoundImages || WriteImages(Out); }
 
 void JwwDataEmpty(TJwwData& JWW) {
   JWW.BindImageDeleteGzFile();

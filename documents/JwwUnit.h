@@ -33,8 +33,6 @@ class TJwwData : public TJwDocument<TEntJwwHeader> {
   bool HeaderTablesSized() const;
 
   // Also false when an image could not be copied into the file.
-  bool SaveTo(ByteWriter& W, std::int32_t Ver) override;
-
   // Calls Each with the names of the SXF colours, then of the SXF line
   // types (I counts through both tables), as a save of version 4.20 or later
   // writes them in the UTF-16 or the code-page form: cleaned, blank ones and
@@ -51,6 +49,10 @@ class TJwwData : public TJwDocument<TEntJwwHeader> {
   bool ReadHeader(ArchiveIn& In) override;
   // The image section, from version 7.00 on.
   void ReadTail(ArchiveIn& In) override;
+  bool WriteHead(ArchiveOut& Out, std::int32_t Ver) override;
+  bool WriteTail(ArchiveOut& Out, std::int32_t Ver) override;
+  // The images a save writes are those the texts name.
+  bool TailWithoutRecords() const override { return BindImage.empty(); }
 
  private:
   void WriteHeader(ArchiveOut& Out, std::int32_t Ver) const;

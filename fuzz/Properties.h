@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "conversion/Conversion.h"
 #include "conversion/IniFile.h"
 #include "conversion/SettingsDialogModel.h"
 #include "conversion/SettingsFile.h"
@@ -71,8 +72,28 @@ std::string SaveIsFixedPoint(TDoc& Doc, std::int32_t Ver, std::int32_t Options) 
   return {};
 }
 
+// The read-back saves records as it reads them; whenever it says that stands
+// for a load and a save in the form a conversion chooses, the bytes must be
+// those of the whole document's load and save.
+template <class TDoc>
+std::string StreamedResaveIsSound(Input Bytes, bool Utf16) {
+  TDoc Streamed;
+  Prepare(Streamed);
+  MemorySink Resaved;
+  ByteWriter W(Resaved);
+  ByteReader R(Bytes);
+  if (!Streamed.ResaveAsLoaded(R, W, Utf16 ? kOutUtf16 : 0, ChooseOutputForm)) return {};
+  TDoc Whole;
+  if (!Load(Whole, Bytes)) return "a file saved record by record does not load whole";
+  MemorySink Saved;
+  if (!SaveInChosenForm(Whole, Saved)) return "a file saved record by record does not save whole";
+  if (Resaved.bytes != Saved.bytes) return "a save record by record differs from the whole document's";
+  return {};
+}
+
 template <class TDoc>
 std::string DocumentRoundTrip(Input Bytes, std::span<const std::int32_t> OtherVersions) {
+  if (std::string Fault = StreamedResaveIsSound<TDoc>(Bytes, (Bytes.size() & 16) != 0); !Fault.empty()) return Fault;
   TDoc Doc;
   if (!Load(Doc, Bytes)) {
     TDoc Probe;

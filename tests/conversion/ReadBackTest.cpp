@@ -83,7 +83,7 @@ TEST(ReadBack, TellsWhatTheFileOnTheDiskIs) {
     WriteFileBytes(Path, OnDisk);
     TJwwData D;
     EXPECT_EQ(Describe(ReadBack(
-                  D, [&] { return OpenRegularFile(U16(Path)); }, DigestOf(Saved))),
+                  D, [&] { return OpenRegularFile(U16(Path)); }, DigestOf(Saved), 0)),
               C.Reason);
   }
 }
