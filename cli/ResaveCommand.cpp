@@ -37,6 +37,9 @@ int Resave(TDoc& Doc, const ResaveOptions& O, TJwVersions Accepted) {
 }
 
 int RunResave(const ResaveOptions& O) {
+  // In its own version a file is saved again record by record as it is
+  // read, unless only the whole document can tell what a save writes.
+  if (!O.Version && ResaveRecordByRecord(FromNativeName(O.In), FromNativeName(O.Out))) return 0;
   TempWorkFolder Work;
   TDrawingLoader Loader(Work.Ok() ? Work.Path() : std::u16string());
   const TProblem P = Loader.Load(FromNativeName(O.In));

@@ -5,12 +5,14 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "conversion/PenMaps.h"
 #include "conversion/ReadBack.h"
 #include "documents/ByteStream.h"
+#include "documents/FileInfo.h"
 #include "documents/JwFormat.h"
 #include "documents/JwsUnit.h"
 #include "documents/JwwUnit.h"
@@ -226,6 +228,42 @@ bool SaveDocumentInChosenForm(Doc& D, ByteSink& Sink) {
 
 bool SaveInChosenForm(TJwwData& JWW, ByteSink& Sink) { return SaveDocumentInChosenForm(JWW, Sink); }
 bool SaveInChosenForm(TJwsData& JWS, ByteSink& Sink) { return SaveDocumentInChosenForm(JWS, Sink); }
+
+namespace {
+
+template <class Doc>
+bool ResaveDocumentRecordByRecord(Doc& D, std::u16string_view In, std::u16string_view Out) {
+  std::optional<ByteReader> R = ByteReader::OpenFile(In);
+  if (!R) return false;
+  return WriteFileReplacing(
+      Out,
+      [&](ByteSink& Sink) {
+        ByteWriter W(Sink);
+        return D.ResaveAsLoaded(*R, W, std::nullopt, ChooseOutputForm);
+      },
+      OnFailure::KeepDestination);
+}
+
+}  // namespace
+
+bool ResaveRecordByRecord(std::u16string_view In, std::u16string_view Out) {
+  try {
+    switch (FileKindOf(In)) {
+      case JwFileKind::Jww: {
+        TJwwData JWW;
+        JWW.BindImageExr = true;  // a drawing with images is saved whole
+        return ResaveDocumentRecordByRecord(JWW, In, Out);
+      }
+      case JwFileKind::Jws: {
+        TJwsData JWS;
+        return ResaveDocumentRecordByRecord(JWS, In, Out);
+      }
+      default: return false;
+    }
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
 
 std::int32_t MapSunpouColorDigits(const TConvSettings& S, std::int32_t Value) {
   // 64-bit so that replacing digits near the top of the range cannot

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -79,6 +80,12 @@ void ChooseOutputForm(TJwBody& Doc);
 // when the save failed (LastError says why).
 bool SaveInChosenForm(TJwwData& JWW, ByteSink& Sink);
 bool SaveInChosenForm(TJwsData& JWS, ByteSink& Sink);
+// Saves the JWW drawing or JWS figure In again as Out, in its own version
+// and that form, record by record as they are read, without building the
+// document (see ResaveAsLoaded); true when that was done. False, with Out as
+// it was, where that could write otherwise than loading and saving the
+// document whole, and on any failure: the caller then does that.
+bool ResaveRecordByRecord(std::u16string_view In, std::u16string_view Out);
 
 // The conversion of the active mode on a loaded document, saved to
 // Destination: raise, change, save, check the save. A save that fails

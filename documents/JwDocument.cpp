@@ -80,13 +80,15 @@ bool TJwDocument<Header>::SaveTo(ByteWriter& W, std::int32_t Ver) {
 }
 
 template <class Header>
-bool TJwDocument<Header>::ResaveAsLoaded(ByteReader& R, ByteWriter& W, std::int32_t Form,
+bool TJwDocument<Header>::ResaveAsLoaded(ByteReader& R, ByteWriter& W, std::optional<std::int32_t> Form,
                                          const TChooseForm& ChooseForm) {
   ClearError();
   DataInit();
   ArchiveIn In(R, MojiEncode, &TextsCleanedOnLoad);
   if (!ReadHeader(In)) return false;
-  SetFileOutOption(Form);
+  if (Form) SetFileOutOption(*Form);
+  else ChooseForm(*this);
+  const std::int32_t Chosen = FileOutOpt;
   const std::int32_t Ver = Enthd.jwVer;
   if (BodyVersion(Ver) != Ver) return false;
   try {
@@ -100,7 +102,7 @@ bool TJwDocument<Header>::ResaveAsLoaded(ByteReader& R, ByteWriter& W, std::int3
     return false;
   }
   ChooseForm(*this);
-  return FileOutOpt == Form && W.Flush();
+  return FileOutOpt == Chosen && W.Flush();
 }
 
 namespace {

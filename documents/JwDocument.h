@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -56,15 +57,16 @@ class TJwDocument : public TJwBody, public TJwLastError {
   bool SaveTo(ByteWriter& W, std::int32_t Ver);
   // Loads R and writes into W, record by record as they are read, what
   // SaveTo would write of the loaded document in its own version and output
-  // form Form (FileOutOpt), without holding the records: true when that is,
-  // byte for byte, what the load and the save would write, ChooseForm
-  // setting the form after the load. False where it cannot tell: the file
-  // does not load whole, the load would drop or renumber something (see
-  // ResaveBody), the save would write something from the records (a JWW's
-  // bound images), the form chosen after the load is not Form. The document
-  // then holds the header and the image list only.
+  // form Form (FileOutOpt; none: the form ChooseForm sets once the header is
+  // read), without holding the records: true when that is, byte for byte,
+  // what the load and the save would write, ChooseForm setting the form
+  // after the load. False where it cannot tell: the file does not load
+  // whole, the load would drop or renumber something (see ResaveBody), the
+  // save would write something from the records (a JWW's bound images), the
+  // form chosen after the load is another. The document then holds the
+  // header and the image list only.
   using TChooseForm = std::function<void(TJwBody&)>;
-  bool ResaveAsLoaded(ByteReader& R, ByteWriter& W, std::int32_t Form, const TChooseForm& ChooseForm);
+  bool ResaveAsLoaded(ByteReader& R, ByteWriter& W, std::optional<std::int32_t> Form, const TChooseForm& ChooseForm);
 
  protected:
   // The signature and the version that begin the file, read into Id and

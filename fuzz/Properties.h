@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -76,13 +77,13 @@ std::string SaveIsFixedPoint(TDoc& Doc, std::int32_t Ver, std::int32_t Options) 
 // for a load and a save in the form a conversion chooses, the bytes must be
 // those of the whole document's load and save.
 template <class TDoc>
-std::string StreamedResaveIsSound(Input Bytes, bool Utf16) {
+std::string StreamedResaveIsSound(Input Bytes, std::optional<std::int32_t> Form) {
   TDoc Streamed;
   Prepare(Streamed);
   MemorySink Resaved;
   ByteWriter W(Resaved);
   ByteReader R(Bytes);
-  if (!Streamed.ResaveAsLoaded(R, W, Utf16 ? kOutUtf16 : 0, ChooseOutputForm)) return {};
+  if (!Streamed.ResaveAsLoaded(R, W, Form, ChooseOutputForm)) return {};
   TDoc Whole;
   if (!Load(Whole, Bytes)) return "a file saved record by record does not load whole";
   MemorySink Saved;
@@ -93,7 +94,11 @@ std::string StreamedResaveIsSound(Input Bytes, bool Utf16) {
 
 template <class TDoc>
 std::string DocumentRoundTrip(Input Bytes, std::span<const std::int32_t> OtherVersions) {
-  if (std::string Fault = StreamedResaveIsSound<TDoc>(Bytes, (Bytes.size() & 16) != 0); !Fault.empty()) return Fault;
+  // The form the save is expected to take: none (chosen after the header),
+  // the code page or UTF-16, picked from the length.
+  const std::optional<std::int32_t> Forms[] = {std::nullopt, 0, kOutUtf16};
+  if (std::string Fault = StreamedResaveIsSound<TDoc>(Bytes, Forms[(Bytes.size() / 16) % 3]); !Fault.empty())
+    return Fault;
   TDoc Doc;
   if (!Load(Doc, Bytes)) {
     TDoc Probe;

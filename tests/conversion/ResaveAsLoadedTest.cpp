@@ -178,6 +178,33 @@ void ExpectCorpusStreamsSoundly(const std::vector<std::filesystem::path>& Paths)
   }
 }
 
+// resave goes record by record where it can: a file then holds what the
+// whole load and save would write, and where it cannot, the destination is
+// left as it was.
+TEST(ResaveAsLoaded, FilesAreSavedAgainRecordByRecord) {
+  testsupport::TempDir Dir;
+  const auto Out = Dir / "out.jww";
+  testsupport::WriteFileBytes(Out, ByteVec{1, 2, 3});
+  struct Case {
+    const char* What;
+    ByteVec File;
+    bool RecordByRecord;
+  };
+  const Case Cases[] = {
+      {"a saved drawing", CanonicalDrawing(700, Form::Utf16).bytes, true},
+      {"a definition no insert uses", BlockDrawing({0}, {{0, {}}, {1, {}}}), false},
+      {"not a drawing", ByteVec(100, 'x'), false},
+  };
+  for (const Case& C : Cases) {
+    const auto In = Dir / "in.jww";
+    testsupport::WriteFileBytes(In, C.File);
+    const ByteVec Before = testsupport::ReadFileBytes(Out);
+    EXPECT_EQ(ResaveRecordByRecord(testsupport::U16(In), testsupport::U16(Out)), C.RecordByRecord) << C.What;
+    const TResaves R = ResavesOf<TJwwData>(C.File);
+    EXPECT_TRUE(testsupport::ReadFileBytes(Out) == (C.RecordByRecord ? *R.Whole : Before)) << C.What;
+  }
+}
+
 TEST(ResaveAsLoaded, RealDrawingsStreamSoundly) {
   const auto Drawings = testsupport::CorpusFiles("jww", ".jww");
   const auto Figures = testsupport::CorpusFiles("jws", ".jws");
