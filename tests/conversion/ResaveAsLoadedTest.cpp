@@ -79,40 +79,11 @@ TEST(ResaveAsLoaded, SavesOfEveryVersionAndFormStreamToThemselves) {
   }
 }
 
-struct TDef {
-  std::uint32_t Number;
-  std::vector<std::uint32_t> Inserts;  // numbers its member inserts name
-};
-
-// A drawing whose entity list holds a line and inserts of Roots, and the
-// definitions Defs, each holding a line and its inserts.
-ByteVec BlockDrawing(const std::vector<std::uint32_t>& Roots, const std::vector<TDef>& Defs) {
-  const SampleEntities S = Samples(600);
-  JwFile F(600);
-  WriteJwwHeader(F, CanonicalHeader(600));
-  auto Insert = [&](std::uint32_t N) {
-    TEntJwwBlock B = S.block;
-    B.nNumber = N;
-    F.Block(B);
-  };
-  F.Count(static_cast<std::uint32_t>(Roots.size() + 1)).Line(S.line);
-  for (const std::uint32_t N : Roots) Insert(N);
-  F.Count(static_cast<std::uint32_t>(Defs.size()));
-  for (const TDef& D : Defs) {
-    TEntJwwBlockDef Def;
-    Def.nNumber = D.Number;
-    Def.strName = u"block";
-    F.BlockDef(Def, static_cast<std::uint32_t>(D.Inserts.size() + 1)).Line(S.line);
-    for (const std::uint32_t N : D.Inserts) Insert(N);
-  }
-  return F.bytes();
-}
-
 TEST(ResaveAsLoaded, BlockNumbersStreamOnlyWhereASaveKeepsThem) {
   struct Case {
     const char* What;
     std::vector<std::uint32_t> Roots;
-    std::vector<TDef> Defs;
+    std::vector<BlockDefSpec> Defs;
     bool Streams;
   };
   const Case Cases[] = {
@@ -127,7 +98,7 @@ TEST(ResaveAsLoaded, BlockNumbersStreamOnlyWhereASaveKeepsThem) {
       {"a definition inserting itself", {0}, {{0, {0}}}, true},
   };
   for (const Case& C : Cases) {
-    const ByteVec File = BlockDrawing(C.Roots, C.Defs);
+    const ByteVec File = BlockFile(C.Roots, C.Defs);
     const TResaves R = ResavesOf<TJwwData>(File);
     EXPECT_EQ(R.Streamed, C.Streams) << C.What;
     ASSERT_TRUE(R.Whole) << C.What;
@@ -192,7 +163,7 @@ TEST(ResaveAsLoaded, FilesAreSavedAgainRecordByRecord) {
   };
   const Case Cases[] = {
       {"a saved drawing", CanonicalDrawing(700, Form::Utf16).bytes, true},
-      {"a definition no insert uses", BlockDrawing({0}, {{0, {}}, {1, {}}}), false},
+      {"a definition no insert uses", BlockFile({0}, {{0, {}}, {1, {}}}), false},
       {"not a drawing", ByteVec(100, 'x'), false},
   };
   for (const Case& C : Cases) {

@@ -14,61 +14,11 @@ using namespace jwfix;
 
 namespace {
 
-struct Def {
-  std::uint32_t number;
-  std::vector<std::uint32_t> inserts;  // numbers its member inserts name
-};
-
-TEntJwwBlock InsertOf(std::uint32_t N) {
-  TEntJwwBlock B = Samples(600).block;
-  B.nNumber = N;
-  B.DPKijunTen_x = 100 + N;
-  return B;
-}
-
-TEntJwwBlockDef Definition(std::uint32_t N) {
-  TEntJwwBlockDef D;
-  D.att = Pen(1, 2, 0, 3, 4);
-  D.nNumber = N;
-  D.dtime = 5000 + N;
-  D.strName = u"block " + std::u16string(1, static_cast<char16_t>(u'A' + N % 26));
-  return D;
-}
-
-// A drawing with a line and the given inserts in its entity list and the
-// given definitions, each holding a line and its inserts. numberOf maps a
-// stored number to the number written (identity for the file as stored).
-ByteVec BlockFile(
-    const std::vector<std::uint32_t>& Roots, const std::vector<Def>& Defs,
-    const std::function<std::uint32_t(std::uint32_t)>& NumberOf = [](std::uint32_t N) { return N; }) {
-  const SampleEntities S = Samples(600);
-  JwFile F(600);
-  WriteJwwHeader(F, CanonicalHeader(600));
-  F.Count(static_cast<std::uint32_t>(Roots.size() + 1)).Line(S.line);
-  for (std::uint32_t N : Roots) {
-    TEntJwwBlock B = InsertOf(N);
-    B.nNumber = NumberOf(N);
-    F.Block(B);
-  }
-  F.Count(static_cast<std::uint32_t>(Defs.size()));
-  for (const Def& D : Defs) {
-    TEntJwwBlockDef Def = Definition(D.number);
-    Def.nNumber = NumberOf(D.number);
-    F.BlockDef(Def, static_cast<std::uint32_t>(D.inserts.size() + 1)).Line(S.line);
-    for (std::uint32_t N : D.inserts) {
-      TEntJwwBlock B = InsertOf(N);
-      B.nNumber = NumberOf(N);
-      F.Block(B);
-    }
-  }
-  return F.bytes();
-}
-
 struct RenumberCase {
   const char* what;
   std::vector<std::uint32_t> roots;
-  std::vector<Def> defs;
-  std::vector<Def> savedDefs;                      // in stored numbers
+  std::vector<BlockDefSpec> defs;
+  std::vector<BlockDefSpec> savedDefs;             // in stored numbers
   std::map<std::uint32_t, std::uint32_t> numbers;  // stored -> saved
 };
 
@@ -249,7 +199,7 @@ TEST(JwwBlocks, SelfInsertingDefinitionsTerminateWithExactMarks) {
 // Each definition inserting the next one twice: the tree would double at
 // every level. Marks and numbers come out all the same.
 TEST(JwwBlocks, DoublingNestingStaysBounded) {
-  std::vector<Def> Defs;
+  std::vector<BlockDefSpec> Defs;
   for (std::uint32_t N = 0; N < 40; ++N)
     Defs.push_back({N, N + 1 < 40 ? std::vector<std::uint32_t>{N + 1, N + 1} : std::vector<std::uint32_t>{}});
   TJwwData Doc;
@@ -265,7 +215,7 @@ TEST(JwwBlocks, DoublingNestingStaysBounded) {
 // instead of walking ever longer ancestor paths.
 TEST(JwwBlocks, LongChainsAreMarkedAndTheTreeStaysShallow) {
   constexpr std::uint32_t kChain = 3000;
-  std::vector<Def> Defs;
+  std::vector<BlockDefSpec> Defs;
   for (std::uint32_t N = 0; N < kChain; ++N) Defs.push_back({N, {(N + 1) % kChain}});
   TJwwData Doc;
   ASSERT_TRUE(Load(Doc, BlockFile({0}, Defs)));

@@ -853,4 +853,45 @@ template bool Load(TJwsData&, const ByteVec&);
 template std::optional<ByteVec> Save(TJwwData&, std::int32_t);
 template std::optional<ByteVec> Save(TJwsData&, std::int32_t);
 
+TEntJwwBlock InsertOf(std::uint32_t N) {
+  TEntJwwBlock B = Samples(600).block;
+  B.nNumber = N;
+  B.DPKijunTen_x = 100 + N;
+  return B;
+}
+
+TEntJwwBlockDef Definition(std::uint32_t N) {
+  TEntJwwBlockDef D;
+  D.att = Pen(1, 2, 0, 3, 4);
+  D.nNumber = N;
+  D.dtime = 5000 + N;
+  D.strName = u"block " + std::u16string(1, static_cast<char16_t>(u'A' + N % 26));
+  return D;
+}
+
+ByteVec BlockFile(const std::vector<std::uint32_t>& Roots, const std::vector<BlockDefSpec>& Defs,
+                  const std::function<std::uint32_t(std::uint32_t)>& NumberOf) {
+  const SampleEntities S = Samples(600);
+  JwFile F(600);
+  WriteJwwHeader(F, CanonicalHeader(600));
+  F.Count(static_cast<std::uint32_t>(Roots.size() + 1)).Line(S.line);
+  for (std::uint32_t N : Roots) {
+    TEntJwwBlock B = InsertOf(N);
+    B.nNumber = NumberOf(N);
+    F.Block(B);
+  }
+  F.Count(static_cast<std::uint32_t>(Defs.size()));
+  for (const BlockDefSpec& D : Defs) {
+    TEntJwwBlockDef Def = Definition(D.number);
+    Def.nNumber = NumberOf(D.number);
+    F.BlockDef(Def, static_cast<std::uint32_t>(D.inserts.size() + 1)).Line(S.line);
+    for (std::uint32_t N : D.inserts) {
+      TEntJwwBlock B = InsertOf(N);
+      B.nNumber = NumberOf(N);
+      F.Block(B);
+    }
+  }
+  return F.bytes();
+}
+
 }  // namespace jwfix

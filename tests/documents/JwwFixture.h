@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <span>
@@ -178,6 +179,24 @@ struct SampleEntities {
 SampleEntities Samples(std::int32_t Ver);
 
 TEntJwwAttr Pen(int Style, int Color, int Width = 0, int Layer = 0, int Glayer = 0);
+
+// ---- Block definitions and inserts ----
+
+struct BlockDefSpec {
+  std::uint32_t number;
+  std::vector<std::uint32_t> inserts;  // numbers its member inserts name
+};
+// The sample insert naming block number N, placed by N.
+TEntJwwBlock InsertOf(std::uint32_t N);
+// A definition of number N with a pen, a time stamp and a name of its own.
+TEntJwwBlockDef Definition(std::uint32_t N);
+// A version 6.00 drawing with a line and inserts of Roots in its entity list
+// and the definitions Defs, each holding a line and its inserts. NumberOf
+// maps a stored number to the number written (identity for the file as
+// stored).
+ByteVec BlockFile(
+    const std::vector<std::uint32_t>& Roots, const std::vector<BlockDefSpec>& Defs,
+    const std::function<std::uint32_t(std::uint32_t)>& NumberOf = [](std::uint32_t N) { return N; });
 
 // A drawing whose bytes a load and a save at the same version give back
 // exactly: the canonical header; a line, an arc, two points, a text, a
