@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <future>
 #include <memory>
+#include <optional>
 
 #include "conversion/DrawingLoad.h"
 #include "support/FileIo.h"
@@ -145,6 +146,8 @@ TProblem CheckEntry(std::u16string_view Caption) {
 
 TProblem ConvertWith(TDrawingLoader& Loader, const TConvSettings& Settings, TSaveCheck Check,
                      std::u16string_view Source, std::u16string_view Destination, TSaveChanges* Changes) {
+  if (std::optional<TProblem> Streamed = ConvertRecordByRecord(Settings, Source, Destination, Check, Changes))
+    return std::move(*Streamed);
   TProblem P = Loader.Load(Source);
   if (!P) P = Loader.Visit([&](auto& Doc) { return ConvertLoaded(Doc, Settings, Destination, Check, Changes); });
   Loader.Clear();

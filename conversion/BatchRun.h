@@ -122,9 +122,10 @@ bool CheckRunSettings(const TConvSettings& Settings, TBatchRunHost& Host);
 // else none. Shows nothing: the run reports the entry with the others.
 TProblem CheckEntry(std::u16string_view Caption);
 
-// One file converted by the active mode with the loader's documents, nothing
-// shown: load, convert, save, check the save, clear. What each worker of a
-// run does.
+// One file converted by the active mode, nothing shown: record by record
+// where that writes what the whole document would (ConvertRecordByRecord),
+// else with the loader's documents: load, convert, save, check the save,
+// clear. What each worker of a run does.
 TProblem ConvertWith(TDrawingLoader& Loader, const TConvSettings& Settings, TSaveCheck Check,
                      std::u16string_view Source, std::u16string_view Destination, TSaveChanges* Changes = nullptr);
 

@@ -89,37 +89,6 @@ void SunpoSteps(const TPenTables& M, TEntJwwSunpo& D, const TIndividualParts& P,
   }
 }
 
-// The individual conversion's maps and the layers they apply to. A
-// dimension's parts go by the dimension's own layer.
-struct TIndividualMaps {
-  const TPenTables& Pens;
-  const TLayerFilter& Layers;
-};
-
-void IndividualSteps(const TIndividualMaps& Maps, const EntityLists& L, const TIndividualParts& P, bool SxfParts) {
-  const TPenTables& M = Maps.Pens;
-  const TLayerFilter& On = Maps.Layers;
-  for (TEntJwwLine& X : L.line)
-    if (On.Takes(X.att)) LineLikeSteps(M, X, P.LineColorWidth, P.LineLtype);
-  for (TEntJwwEnko& X : L.enko)
-    if (On.Takes(X.att)) LineLikeSteps(M, X, P.LineColorWidth, P.LineLtype);
-  if (P.TenMojiColor) {
-    for (TEntJwwTen& X : L.ten)
-      if (On.Takes(X.att)) ColorStep(M, X.att);
-    for (TEntJwwMoji& X : L.moji)
-      if (On.Takes(X.att)) ColorStep(M, X.att);
-  }
-  if (P.SunpoColorWidth || P.SunpoLtype)
-    for (TEntJwwSunpo& X : L.sunpo)
-      if (On.Takes(X.att)) SunpoSteps(M, X, P, SxfParts);
-  // A solid of its own colour carries a colour value instead of a pen:
-  // there is no pen to change, and any other colour number would lose the
-  // value.
-  if (P.SolidColor)
-    for (TEntJwwSolid& X : L.solid)
-      if (X.att.nPenColor != kSolidOwnColor && On.Takes(X.att)) ColorStep(M, X.att);
-}
-
 // The layer names name picks match; a figure has none.
 const std::vector<TEntJwwLayer>& LayerNamesOf(const TJwwData& JWW) { return JWW.EntLay; }
 const std::vector<TEntJwwLayer>& LayerNamesOf(const TJwsData&) {
@@ -127,16 +96,50 @@ const std::vector<TEntJwwLayer>& LayerNamesOf(const TJwsData&) {
   return kNone;
 }
 
-void IndividualBody(TJwBody& Doc, const TConvSettings& S, std::int32_t Ver, const std::vector<TEntJwwLayer>& Names) {
-  const bool SxfParts = Ver >= kVerSxf;
-  const TPenTables M(S);
-  const TLayerFilter Layers(S.IndividualLayers, Names);
-  const TIndividualMaps Maps{M, Layers};
-  IndividualSteps(Maps, Doc.Entities(), DrawingParts(S), SxfParts);
-  const TIndividualParts Block = BlockParts(S);
-  if (!Block.Any()) return;
-  for (TEntJwwBlockDef& D : Doc.EntBlockDef) IndividualSteps(Maps, Members(D), Block, SxfParts);
-}
+// The individual conversion of one record at a time, by the layer of its
+// own record. A dimension's parts go by the dimension's own layer. The
+// document's version, raised beforehand, decides whether the SXF parts of
+// dimensions change.
+class TIndividualEdits final : public TStreamEdits {
+ public:
+  TIndividualEdits(const TConvSettings& S, std::int32_t Ver, const std::vector<TEntJwwLayer>& Names)
+      : Pens_(S),
+        Layers_(S.IndividualLayers, Names),
+        Drawing_(DrawingParts(S)),
+        Block_(BlockParts(S)),
+        SxfParts_(Ver >= kVerSxf) {}
+
+  void Edit(TEntJwwLine& X, bool InBlock) override { LineLike(X, InBlock); }
+  void Edit(TEntJwwEnko& X, bool InBlock) override { LineLike(X, InBlock); }
+  void Edit(TEntJwwTen& X, bool InBlock) override { TenMoji(X.att, InBlock); }
+  void Edit(TEntJwwMoji& X, bool InBlock) override { TenMoji(X.att, InBlock); }
+  void Edit(TEntJwwSunpo& X, bool InBlock) override {
+    const TIndividualParts& P = Parts(InBlock);
+    if ((P.SunpoColorWidth || P.SunpoLtype) && Layers_.Takes(X.att)) SunpoSteps(Pens_, X, P, SxfParts_);
+  }
+  // A solid of its own colour carries a colour value instead of a pen:
+  // there is no pen to change, and any other colour number would lose the
+  // value.
+  void Edit(TEntJwwSolid& X, bool InBlock) override {
+    if (Parts(InBlock).SolidColor && X.att.nPenColor != kSolidOwnColor && Layers_.Takes(X.att)) ColorStep(Pens_, X.att);
+  }
+
+ private:
+  const TIndividualParts& Parts(bool InBlock) const { return InBlock ? Block_ : Drawing_; }
+  template <class Record>
+  void LineLike(Record& X, bool InBlock) {
+    const TIndividualParts& P = Parts(InBlock);
+    if (Layers_.Takes(X.att)) LineLikeSteps(Pens_, X, P.LineColorWidth, P.LineLtype);
+  }
+  void TenMoji(TEntJwwAttr& A, bool InBlock) {
+    if (Parts(InBlock).TenMojiColor && Layers_.Takes(A)) ColorStep(Pens_, A);
+  }
+
+  const TPenTables Pens_;
+  const TLayerFilter Layers_;
+  const TIndividualParts Drawing_, Block_;
+  const bool SxfParts_;
+};
 
 // The rows' layers in one drawing: which rows may change a record.
 class TRowLayers {
@@ -160,19 +163,48 @@ class TRowLayers {
   bool Limited_ = false;
 };
 
-void CombinationStep(const TConvSettings& S, const TRowLayers& Rows, TEntJwwAttr& A, bool ColorWidth, bool Ltype) {
-  const TPen P = MapCombination(S, A.nPenColor, A.nPenStyle, A.nPenWidth, Rows.RowsOn(A));
-  if (ColorWidth) {
-    A.nPenColor = static_cast<std::uint16_t>(P.Color);
-    A.nPenWidth = static_cast<std::uint16_t>(P.Width);
+// The combination conversion changes lines and arcs; block members only
+// with the block switches.
+class TCombinationEdits final : public TStreamEdits {
+ public:
+  TCombinationEdits(const TConvSettings& S, const std::vector<TEntJwwLayer>& Names)
+      : S_(S), Rows_(S, Names), BlockColorWidth_(S.IsOn(OptBlockColorWidth)), BlockLtype_(S.IsOn(OptBlockLtype)) {}
+
+  void Edit(TEntJwwLine& X, bool InBlock) override { Step(X.att, InBlock); }
+  void Edit(TEntJwwEnko& X, bool InBlock) override { Step(X.att, InBlock); }
+
+ private:
+  void Step(TEntJwwAttr& A, bool InBlock) const {
+    const bool ColorWidth = !InBlock || BlockColorWidth_;
+    const bool Ltype = !InBlock || BlockLtype_;
+    if (!ColorWidth && !Ltype) return;
+    const TPen P = MapCombination(S_, A.nPenColor, A.nPenStyle, A.nPenWidth, Rows_.RowsOn(A));
+    if (ColorWidth) {
+      A.nPenColor = static_cast<std::uint16_t>(P.Color);
+      A.nPenWidth = static_cast<std::uint16_t>(P.Width);
+    }
+    if (Ltype) A.nPenStyle = static_cast<std::uint8_t>(P.Ltype);
   }
-  if (Ltype) A.nPenStyle = static_cast<std::uint8_t>(P.Ltype);
+
+  const TConvSettings& S_;
+  const TRowLayers Rows_;
+  const bool BlockColorWidth_, BlockLtype_;
+};
+
+// Every record of one entity list through Edits.
+void EditList(const EntityLists& L, TStreamEdits& Edits, bool InBlock) {
+  for (TEntJwwLine& X : L.line) Edits.Edit(X, InBlock);
+  for (TEntJwwEnko& X : L.enko) Edits.Edit(X, InBlock);
+  for (TEntJwwTen& X : L.ten) Edits.Edit(X, InBlock);
+  for (TEntJwwMoji& X : L.moji) Edits.Edit(X, InBlock);
+  for (TEntJwwSunpo& X : L.sunpo) Edits.Edit(X, InBlock);
+  for (TEntJwwSolid& X : L.solid) Edits.Edit(X, InBlock);
+  for (TEntJwwBlock& X : L.block) Edits.Edit(X, InBlock);
 }
 
-template <class Lines, class Arcs>
-void CombinationLines(const TConvSettings& S, const TRowLayers& Rows, Lines& L, Arcs& E, bool ColorWidth, bool Ltype) {
-  for (TEntJwwLine& X : L) CombinationStep(S, Rows, X.att, ColorWidth, Ltype);
-  for (TEntJwwEnko& X : E) CombinationStep(S, Rows, X.att, ColorWidth, Ltype);
+void EditBody(TJwBody& Doc, TStreamEdits& Edits) {
+  EditList(Doc.Entities(), Edits, false);
+  for (TEntJwwBlockDef& D : Doc.EntBlockDef) EditList(Members(D), Edits, true);
 }
 
 // The owner's clear-down of each document kind.
@@ -229,42 +261,6 @@ bool SaveDocumentInChosenForm(Doc& D, ByteSink& Sink) {
 bool SaveInChosenForm(TJwwData& JWW, ByteSink& Sink) { return SaveDocumentInChosenForm(JWW, Sink); }
 bool SaveInChosenForm(TJwsData& JWS, ByteSink& Sink) { return SaveDocumentInChosenForm(JWS, Sink); }
 
-namespace {
-
-template <class Doc>
-bool ResaveDocumentRecordByRecord(Doc& D, std::u16string_view In, std::u16string_view Out) {
-  std::optional<ByteReader> R = ByteReader::OpenFile(In);
-  if (!R) return false;
-  return WriteFileReplacing(
-      Out,
-      [&](ByteSink& Sink) {
-        ByteWriter W(Sink);
-        return D.ResaveAsLoaded(*R, W, std::nullopt, ChooseOutputForm);
-      },
-      OnFailure::KeepDestination);
-}
-
-}  // namespace
-
-bool ResaveRecordByRecord(std::u16string_view In, std::u16string_view Out) {
-  try {
-    switch (FileKindOf(In)) {
-      case JwFileKind::Jww: {
-        TJwwData JWW;
-        JWW.BindImageExr = true;  // a drawing with images is saved whole
-        return ResaveDocumentRecordByRecord(JWW, In, Out);
-      }
-      case JwFileKind::Jws: {
-        TJwsData JWS;
-        return ResaveDocumentRecordByRecord(JWS, In, Out);
-      }
-      default: return false;
-    }
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-}
-
 std::int32_t MapSunpouColorDigits(const TConvSettings& S, std::int32_t Value) {
   // 64-bit so that replacing digits near the top of the range cannot
   // overflow; a result that no longer fits leaves the value as it was.
@@ -278,32 +274,36 @@ std::int32_t MapSunpouColorDigits(const TConvSettings& S, std::int32_t Value) {
   return static_cast<std::int32_t>(V);
 }
 
-void ApplyIndividual(TJwwData& JWW, const TConvSettings& S) {
-  IndividualBody(JWW, S, JWW.Enthd.jwVer, LayerNamesOf(JWW));
+namespace {
+
+// The individual conversion's changes of a drawing's header; a figure has
+// none.
+void IndividualHeader(TJwwData& JWW, const TConvSettings& S) {
   if (S.IsOn(OptMojiTypeColor))
     for (TEntJwwMojiType& T : JWW.EntMoj) T.anMojiCol = MapMojiTypeColor(S, T.anMojiCol);
   if (S.IsOn(OptSunpoSetColor)) JWW.Enthd.lnSunpou1 = MapSunpouColorDigits(S, JWW.Enthd.lnSunpou1);
 }
+void IndividualHeader(TJwsData&, const TConvSettings&) {}
 
-void ApplyIndividual(TJwsData& JWS, const TConvSettings& S) {
-  IndividualBody(JWS, S, JWS.Enthd.jwVer, LayerNamesOf(JWS));
+template <class Doc>
+void ApplyIndividualTo(Doc& D, const TConvSettings& S) {
+  TIndividualEdits Edits(S, D.Enthd.jwVer, LayerNamesOf(D));
+  EditBody(D, Edits);
+  IndividualHeader(D, S);
 }
 
-namespace {
-
-void CombinationBody(TJwBody& Doc, const TConvSettings& S, const std::vector<TEntJwwLayer>& Names) {
-  const TRowLayers Rows(S, Names);
-  CombinationLines(S, Rows, Doc.EntLine, Doc.EntEnko, true, true);
-  const bool ColorWidth = S.IsOn(OptBlockColorWidth);
-  const bool Ltype = S.IsOn(OptBlockLtype);
-  if (!ColorWidth && !Ltype) return;
-  for (TEntJwwBlockDef& D : Doc.EntBlockDef) CombinationLines(S, Rows, D.mLine, D.mEnko, ColorWidth, Ltype);
+template <class Doc>
+void ApplyCombinationTo(Doc& D, const TConvSettings& S) {
+  TCombinationEdits Edits(S, LayerNamesOf(D));
+  EditBody(D, Edits);
 }
 
 }  // namespace
 
-void ApplyCombination(TJwwData& JWW, const TConvSettings& S) { CombinationBody(JWW, S, LayerNamesOf(JWW)); }
-void ApplyCombination(TJwsData& JWS, const TConvSettings& S) { CombinationBody(JWS, S, LayerNamesOf(JWS)); }
+void ApplyIndividual(TJwwData& JWW, const TConvSettings& S) { ApplyIndividualTo(JWW, S); }
+void ApplyIndividual(TJwsData& JWS, const TConvSettings& S) { ApplyIndividualTo(JWS, S); }
+void ApplyCombination(TJwwData& JWW, const TConvSettings& S) { ApplyCombinationTo(JWW, S); }
+void ApplyCombination(TJwsData& JWS, const TConvSettings& S) { ApplyCombinationTo(JWS, S); }
 
 namespace {
 
@@ -311,14 +311,25 @@ namespace {
 void ApplyTable(TJwwData& JWW, const TConvSettings& S) { ApplyPenTable(JWW, S.PenTable); }
 void ApplyTable(TJwsData&, const TConvSettings&) {}
 
-// The version raised, then the pen changes of the mode and the pen table,
-// on settings whose combination sources are derived.
+// The version raised and the header changed by the mode and the pen table,
+// on settings whose combination sources are derived: what changes each
+// record then.
+template <class Doc>
+std::unique_ptr<TStreamEdits> RaiseAndChangeHeader(Doc& D, const TConvSettings& S, bool Combination) {
+  D.Enthd.jwVer = RaisedVersion(D.Enthd.jwVer, S.VerRaise);
+  std::unique_ptr<TStreamEdits> Records;
+  if (Combination) Records = std::make_unique<TCombinationEdits>(S, LayerNamesOf(D));
+  else {
+    Records = std::make_unique<TIndividualEdits>(S, D.Enthd.jwVer, LayerNamesOf(D));
+    IndividualHeader(D, S);
+  }
+  ApplyTable(D, S);
+  return Records;
+}
+
 template <class Doc>
 void RaiseAndApply(Doc& D, const TConvSettings& S, bool Combination) {
-  D.Enthd.jwVer = RaisedVersion(D.Enthd.jwVer, S.VerRaise);
-  if (Combination) ApplyCombination(D, S);
-  else ApplyIndividual(D, S);
-  ApplyTable(D, S);
+  EditBody(D, *RaiseAndChangeHeader(D, S, Combination));
 }
 
 template <class Doc>
@@ -327,6 +338,18 @@ bool ConvertDocumentInMemory(Doc& D, TConvSettings& S) {
   S.DeriveCombSources();
   RaiseAndApply(D, S, S.IsCombinationMode());
   return true;
+}
+
+// The check of a saved file: it is read back into D, emptied first (the
+// memory of its lists kept); Found receives the fault.
+template <class Doc>
+typename Doc::TSavedFileCheck ReadBackInto(Doc& D, TJwError& Found) {
+  return [&D, &Found](std::uint64_t Written, const TOpenWritten& Open) {
+    const std::int32_t Form = D.FileOutOpt;
+    EmptyForReadBack(D);
+    Found = ::ReadBack(D, Open, Written, Form);
+    return !Found;
+  };
 }
 
 // Where a conversion saves, and checks the save: a file, written whole or
@@ -346,12 +369,7 @@ class TFileTarget {
       return {TFileProblem::NotSaved, D.LastError()};
     }
     TJwError Found;
-    const bool Saved = D.FileOut(Path_, D.Enthd.jwVer, [&](std::uint64_t Written, const TOpenWritten& Open) {
-      const std::int32_t Form = D.FileOutOpt;
-      EmptyForReadBack(D);
-      Found = ::ReadBack(D, Open, Written, Form);
-      return !Found;
-    });
+    const bool Saved = D.FileOut(Path_, D.Enthd.jwVer, ReadBackInto(D, Found));
     if (Found) return {TFileProblem::ReadBackFailed, std::move(Found)};
     if (!Saved) return {TFileProblem::NotSaved, D.LastError()};
     return {};
@@ -536,4 +554,120 @@ TProblem ConvJwwCombination(TJwwData& JWW, const TConvSettings& S, std::u16strin
 TProblem ConvJwsCombination(TJwsData& JWS, const TConvSettings& S, std::u16string_view Source,
                             std::u16string_view Destination, TSaveCheck Check) {
   return LoadAndConvert(JWS, S, true, Source, Destination, Check);
+}
+
+namespace {
+
+// A conversion record by record: the header changed once it is read, each
+// record as it goes, and what the save changes besides the pens told as the
+// whole document would tell it.
+template <class Doc>
+class TStreamedConversion final : public TStreamEdits {
+ public:
+  TStreamedConversion(Doc& D, const TConvSettings& S, TSaveChanges* Changes) : D_(D), S_(S), Changes_(Changes) {}
+
+  void Header() override {
+    if (Changes_) *Changes_ = SaveChangesOf(D_, RaisedVersion(D_.Enthd.jwVer, S_.VerRaise));
+    Records_ = RaiseAndChangeHeader(D_, S_, S_.IsCombinationMode());
+    if (Changes_) Changes_->VersionAfter = WrittenVersion(D_);
+  }
+  void Edit(TEntJwwLine& X, bool InBlock) override { Records_->Edit(X, InBlock); }
+  void Edit(TEntJwwEnko& X, bool InBlock) override { Records_->Edit(X, InBlock); }
+  void Edit(TEntJwwTen& X, bool InBlock) override { Records_->Edit(X, InBlock); }
+  void Edit(TEntJwwMoji& X, bool InBlock) override {
+    Records_->Edit(X, InBlock);
+    NoteTextTheSaveCleans(X.str, SavedTexts_);
+  }
+  void Edit(TEntJwwSunpo& X, bool InBlock) override {
+    Records_->Edit(X, InBlock);
+    NoteTextTheSaveCleans(X.Moji.str, SavedTexts_);
+  }
+  void Edit(TEntJwwSolid& X, bool InBlock) override { Records_->Edit(X, InBlock); }
+  void Edit(TEntJwwBlock& X, bool InBlock) override { Records_->Edit(X, InBlock); }
+
+  void Done() override {
+    if (Changes_) SetTextsCleaned(*Changes_, D_.TextsCleanedOnLoad, SavedTexts_);
+  }
+
+ private:
+  Doc& D_;
+  const TConvSettings& S_;
+  TSaveChanges* Changes_;
+  std::unique_ptr<TStreamEdits> Records_;
+  TTextCleaning SavedTexts_;
+};
+
+// Saves the file In record by record into Out (see ResaveAsLoaded), Edits
+// changing it on the way, written and checked as FileOut writes and checks;
+// Out stays as it was when that fails. Declined tells whether it failed
+// because it could not tell what the whole document would save.
+template <class Doc>
+bool SaveRecordByRecord(Doc& D, std::u16string_view In, std::u16string_view Out, TStreamEdits* Edits,
+                        const typename Doc::TSavedFileCheck& Check, bool& Declined) {
+  Declined = true;  // a source that does not open is the whole load's to report
+  std::optional<ByteReader> R = ByteReader::OpenFile(In);
+  if (!R) return false;
+  Declined = false;
+  const auto Save = [&](ByteWriter& W) {
+    if (D.ResaveAsLoaded(*R, W, std::nullopt, ChooseOutputForm, Edits)) return true;
+    Declined = !W.Failed();
+    return false;
+  };
+  return D.FileOutBy(Out, Save, OnFailure::KeepDestination, Check);
+}
+
+// Calls Fn with an empty document of the kind Path's extension names; a
+// Result of its own for other files and when memory runs out.
+template <class Result, class F>
+Result WithDocumentFor(std::u16string_view Path, F&& Fn) {
+  try {
+    switch (FileKindOf(Path)) {
+      case JwFileKind::Jww: {
+        TJwwData JWW;
+        JWW.BindImageExr = true;  // a drawing with images is saved whole
+        return Fn(JWW);
+      }
+      case JwFileKind::Jws: {
+        TJwsData JWS;
+        return Fn(JWS);
+      }
+      default: return {};
+    }
+  } catch (const std::bad_alloc&) {
+    return {};
+  }
+}
+
+}  // namespace
+
+bool ResaveRecordByRecord(std::u16string_view In, std::u16string_view Out) {
+  return WithDocumentFor<bool>(In, [&](auto& D) {
+    bool Declined = false;
+    return SaveRecordByRecord(D, In, Out, nullptr, {}, Declined);
+  });
+}
+
+std::optional<TProblem> ConvertRecordByRecord(const TConvSettings& Settings, std::u16string_view Source,
+                                              std::u16string_view Destination, TSaveCheck Check,
+                                              TSaveChanges* Changes) {
+  if (Settings.IsCombinationMode() && Settings.RefusesConversion()) return std::nullopt;
+  TConvSettings S = Settings;
+  S.DeriveCombSources();
+  return WithDocumentFor<std::optional<TProblem>>(Source, [&](auto& D) -> std::optional<TProblem> {
+    using Doc = std::remove_reference_t<decltype(D)>;
+    TStreamedConversion Edits(D, S, Changes);
+    TJwError Found;
+    const auto ReadBack = Check == TSaveCheck::ReadBack ? ReadBackInto(D, Found) : typename Doc::TSavedFileCheck{};
+    bool Declined = false;
+    if (SaveRecordByRecord(D, Source, Destination, &Edits, ReadBack, Declined)) {
+      if (Changes) Changes->SizeAfter = D.SavedBytes();
+      return TProblem{};
+    }
+    if (Declined) return std::nullopt;
+    // As a save of the whole document fails: no file is left.
+    TProblem P = Found ? TProblem{TFileProblem::ReadBackFailed, std::move(Found)}
+                       : TProblem{TFileProblem::NotSaved, D.LastError()};
+    FileDeleteQuiet(Destination);
+    return P;
+  });
 }

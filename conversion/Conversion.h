@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -86,6 +87,17 @@ bool SaveInChosenForm(TJwsData& JWS, ByteSink& Sink);
 // it was, where that could write otherwise than loading and saving the
 // document whole, and on any failure: the caller then does that.
 bool ResaveRecordByRecord(std::u16string_view In, std::u16string_view Out);
+
+// The conversion of the active mode of the file Source into Destination,
+// record by record as they are read, without building the document (see
+// ResaveAsLoaded): what loading the file and ConvertLoaded would write, tell
+// in Changes and report, checked the same way. None, with Destination as it
+// was, where only the whole document can tell what the conversion writes
+// (the caller then loads the file and converts it whole, which also says
+// why a file does not load).
+std::optional<TProblem> ConvertRecordByRecord(const TConvSettings& Settings, std::u16string_view Source,
+                                              std::u16string_view Destination, TSaveCheck Check = TSaveCheck::ReadBack,
+                                              TSaveChanges* Changes = nullptr);
 
 // The conversion of the active mode on a loaded document, saved to
 // Destination: raise, change, save, check the save. A save that fails

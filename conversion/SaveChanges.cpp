@@ -20,28 +20,10 @@ std::vector<TDroppedBlockDef> DroppedDefs(const TJwBody& Doc) {
   return Dropped;
 }
 
-// The texts of the entity list given, as a save writes them: line-break
-// markers ("^m", "\n") go.
+// The texts of the entity list given, as a save writes them.
 void NoteTextsTheSaveCleans(const ConstEntityLists& L, TTextCleaning& Cleaning) {
-  auto Note = [&](const std::u16string& S) {
-    if (!IsCleanText(S)) Cleaning.Note(S, CleanOutText(S));
-  };
-  for (const TEntJwwMoji& M : L.moji) Note(M.str);
-  for (const TEntJwwSunpo& D : L.sunpo) Note(D.Moji.str);
-}
-
-// What the load took out of texts, then what the save will: the first text
-// as the file held it and as it will be written.
-TTextCleaning TextCleaning(const TJwBody& Doc) {
-  TTextCleaning Saved;
-  NoteTextsTheSaveCleans(Doc.Entities(), Saved);
-  for (const TEntJwwBlockDef& D : Doc.EntBlockDef)
-    if (D.ref_flag) NoteTextsTheSaveCleans(Members(D), Saved);
-  const TTextCleaning& Loaded = Doc.TextsCleanedOnLoad;
-  TTextCleaning All = Loaded.Count > 0 ? Loaded : Saved;
-  All.Count = Loaded.Count + Saved.Count;
-  All.FirstAfter = CleanOutText(All.FirstAfter);
-  return All;
+  for (const TEntJwwMoji& M : L.moji) NoteTextTheSaveCleans(M.str, Cleaning);
+  for (const TEntJwwSunpo& D : L.sunpo) NoteTextTheSaveCleans(D.Moji.str, Cleaning);
 }
 
 template <class Doc>
@@ -51,14 +33,29 @@ TSaveChanges CommonChanges(const Doc& D, std::int32_t SavedVersion) {
   C.VersionAfter = SavedVersion;
   C.SizeBefore = D.LoadedBytes();
   C.Dropped = DroppedDefs(D);
-  const TTextCleaning Texts = TextCleaning(D);
-  C.TextsCleaned = Texts.Count;
-  C.FirstTextBefore = Texts.FirstBefore;
-  C.FirstTextAfter = Texts.FirstAfter;
+  TTextCleaning Saved;
+  NoteTextsTheSaveCleans(D.Entities(), Saved);
+  for (const TEntJwwBlockDef& B : D.EntBlockDef)
+    if (B.ref_flag) NoteTextsTheSaveCleans(Members(B), Saved);
+  SetTextsCleaned(C, D.TextsCleanedOnLoad, Saved);
   return C;
 }
 
 }  // namespace
+
+// Line-break markers ("^m", "\n") go.
+void NoteTextTheSaveCleans(const std::u16string& Text, TTextCleaning& Saved) {
+  if (!IsCleanText(Text)) Saved.Note(Text, CleanOutText(Text));
+}
+
+// What the load took out of texts, then what the save will: the first text
+// as the file held it and as it will be written.
+void SetTextsCleaned(TSaveChanges& C, const TTextCleaning& Loaded, const TTextCleaning& Saved) {
+  C.TextsCleaned = Loaded.Count + Saved.Count;
+  const TTextCleaning& First = Loaded.Count > 0 ? Loaded : Saved;
+  C.FirstTextBefore = First.FirstBefore;
+  C.FirstTextAfter = CleanOutText(First.FirstAfter);
+}
 
 std::u16string BlockDisplayName(std::u16string_view Name) { return std::u16string(Name.substr(0, Name.find(u"@@"))); }
 

@@ -12,6 +12,7 @@
 
 class TJwwData;
 class TJwsData;
+struct TTextCleaning;
 
 struct TDroppedBlockDef {
   std::uint32_t Number = 0;
@@ -66,6 +67,12 @@ struct TSaveChangesTotal {
 // (before its conversion): all but SizeAfter, which the save itself tells.
 TSaveChanges SaveChangesOf(const TJwwData& Loaded, std::int32_t SavedVersion);
 TSaveChanges SaveChangesOf(const TJwsData& Loaded, std::int32_t SavedVersion);
+
+// A save that goes record by record notes each text it writes; with what
+// the load cleaned (TJwBody::TextsCleanedOnLoad) that gives the texts of
+// its changes.
+void NoteTextTheSaveCleans(const std::u16string& Text, TTextCleaning& Saved);
+void SetTextsCleaned(TSaveChanges& C, const TTextCleaning& Loaded, const TTextCleaning& Saved);
 
 // "Ver.3.51 → 4.20、未使用ブロック定義 2 個（名前、…）を削除、…": the
 // changes in a line of the result list; "ペンの変更のみ" for none.

@@ -341,8 +341,11 @@ class ListWriter {
 // end can tell whether a save would have numbered them so too.
 class ListResaver {
  public:
-  ListResaver(ArchiveIn& In, ArchiveOut& Out, std::int32_t Ver, std::int32_t Opt)
-      : Reader_(In, Ver), Writer_(Out, Ver, Ver, Opt, NoDefs(), [this](std::uint32_t N) { return Note(N); }) {}
+  ListResaver(ArchiveIn& In, ArchiveOut& Out, std::int32_t ReadVer, std::int32_t WriteVer, std::int32_t Opt,
+              TStreamEdits& Edits)
+      : Reader_(In, ReadVer),
+        Writer_(Out, WriteVer, WriteVer, Opt, NoDefs(), [this](std::uint32_t N) { return Note(N); }),
+        Edits_(Edits) {}
 
   // False where a load would drop a tag or a record.
   bool Objects(std::uint32_t N) {
@@ -425,6 +428,7 @@ class ListResaver {
   bool Resave() {
     T Record{};
     if (!Reader_.ReadObject(Record)) return false;
+    Edits_.Edit(Record, Owner_ >= 0);
     Writer_.WriteObject(Record);
     return true;
   }
@@ -438,6 +442,7 @@ class ListResaver {
 
   ListReader Reader_;
   ListWriter Writer_;
+  TStreamEdits& Edits_;
   std::int32_t Owner_ = -1;  // the definition whose members are read; -1: the entity list
   bool InsertBeingWritten_ = true;
   std::vector<std::uint32_t> DefNumbers_;
@@ -582,8 +587,9 @@ void TJwBody::WriteBody(ArchiveOut& Out, std::int32_t Ver, std::int32_t DocVer) 
   Lists.WriteBlockDefs();
 }
 
-bool TJwBody::ResaveBody(ArchiveIn& In, ArchiveOut& Out, std::int32_t Ver) const {
-  ListResaver Lists(In, Out, Ver, FileOutOpt);
+bool TJwBody::ResaveBody(ArchiveIn& In, ArchiveOut& Out, std::int32_t ReadVer, std::int32_t WriteVer,
+                         TStreamEdits& Edits) const {
+  ListResaver Lists(In, Out, ReadVer, WriteVer, FileOutOpt, Edits);
   std::uint32_t N = 0;
   if (!In.ReadCount(N) || !Lists.Objects(N)) return false;
   std::uint32_t Defs = 0;

@@ -51,6 +51,25 @@ using ConstEntityLists = EntityListsOf<true>;
 EntityLists Members(TEntJwwBlockDef& D);
 ConstEntityLists Members(const TEntJwwBlockDef& D);
 
+// What a save record by record (TJwDocument::ResaveAsLoaded) changes on its
+// way: the header once it is read, each record before it is written
+// (InBlock for the members of a block definition). Nothing by default.
+class TStreamEdits {
+ public:
+  virtual ~TStreamEdits() = default;
+  // May raise the document's version: the records are then written in it.
+  virtual void Header() {}
+  virtual void Edit(TEntJwwLine&, bool /*InBlock*/) {}
+  virtual void Edit(TEntJwwEnko&, bool /*InBlock*/) {}
+  virtual void Edit(TEntJwwTen&, bool /*InBlock*/) {}
+  virtual void Edit(TEntJwwMoji&, bool /*InBlock*/) {}
+  virtual void Edit(TEntJwwSunpo&, bool /*InBlock*/) {}
+  virtual void Edit(TEntJwwSolid&, bool /*InBlock*/) {}
+  virtual void Edit(TEntJwwBlock&, bool /*InBlock*/) {}
+  // Once the whole file is read.
+  virtual void Done() {}
+};
+
 class TJwBody {
  public:
   std::vector<TEntJwwNo> EntNo;
@@ -116,12 +135,14 @@ class TJwBody {
   // Writes both lists for output version ver; docVer is the version of the
   // document in memory (it decides the SXF dimension expansion).
   void WriteBody(ArchiveOut& Out, std::int32_t Ver, std::int32_t DocVer) const;
-  // Reads both lists for file version Ver and writes each record as soon as
-  // it is read, as WriteBody(Out, Ver, Ver) would write it once ReadBody had
-  // read them, without holding them; false where that save could differ
-  // (a tag or record the load drops, a definition no insert uses, a block
-  // number a save renumbers). Throws ArchiveError.
-  bool ResaveBody(ArchiveIn& In, ArchiveOut& Out, std::int32_t Ver) const;
+  // Reads both lists for file version ReadVer and writes each record as
+  // soon as it is read (and Edits changed it), as WriteBody(Out, WriteVer,
+  // WriteVer) would write it once ReadBody had read them and the edits were
+  // made, without holding them; false where that save could differ (a tag
+  // or record the load drops, a definition no insert uses, a block number a
+  // save renumbers). Throws ArchiveError.
+  bool ResaveBody(ArchiveIn& In, ArchiveOut& Out, std::int32_t ReadVer, std::int32_t WriteVer,
+                  TStreamEdits& Edits) const;
 
  private:
   void BuildBlockTree();

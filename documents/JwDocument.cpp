@@ -81,11 +81,16 @@ bool TJwDocument<Header>::SaveTo(ByteWriter& W, std::int32_t Ver) {
 
 template <class Header>
 bool TJwDocument<Header>::ResaveAsLoaded(ByteReader& R, ByteWriter& W, std::optional<std::int32_t> Form,
-                                         const TChooseForm& ChooseForm) {
+                                         const TChooseForm& ChooseForm, TStreamEdits* Edits) {
   ClearError();
   DataInit();
+  LoadedBytes_ = R.Remaining();
   ArchiveIn In(R, MojiEncode, &TextsCleanedOnLoad);
   if (!ReadHeader(In)) return false;
+  TStreamEdits None;
+  TStreamEdits& Edit = Edits ? *Edits : None;
+  const std::int32_t ReadVer = Enthd.jwVer;
+  Edit.Header();
   if (Form) SetFileOutOption(*Form);
   else ChooseForm(*this);
   const std::int32_t Chosen = FileOutOpt;
@@ -93,8 +98,11 @@ bool TJwDocument<Header>::ResaveAsLoaded(ByteReader& R, ByteWriter& W, std::opti
   if (BodyVersion(Ver) != Ver) return false;
   try {
     ArchiveOut Out(W, (FileOutOpt & kOutUtf16) != 0);
-    if (!WriteHead(Out, Ver) || !ResaveBody(In, Out, Ver)) return false;
+    if (!WriteHead(Out, Ver) || !ResaveBody(In, Out, ReadVer, Ver, Edit)) return false;
+    Enthd.jwVer = ReadVer;  // the tail is read as the file holds it
     ReadTail(In);
+    Enthd.jwVer = Ver;
+    Edit.Done();
     if (!TailWithoutRecords() || !WriteTail(Out, Ver)) return false;
   } catch (const ArchiveError&) {
     return false;
@@ -128,6 +136,13 @@ class TCountingSink final : public ByteSink {
 
 template <class Header>
 bool TJwDocument<Header>::FileOut(std::u16string_view FName, std::int32_t Ver, const TSavedFileCheck& Check) {
+  return FileOutBy(
+      FName, [&](ByteWriter& W) { return SaveTo(W, Ver); }, OnFailure::DeleteDestination, Check);
+}
+
+template <class Header>
+bool TJwDocument<Header>::FileOutBy(std::u16string_view FName, const TSave& Save, OnFailure OnFailure,
+                                    const TSavedFileCheck& Check) {
   ClearError();
   TStreamDigest Written;
   std::uint64_t Bytes = 0;
@@ -135,7 +150,7 @@ bool TJwDocument<Header>::FileOut(std::u16string_view FName, std::int32_t Ver, c
     TCountingSink Counting(File, Check ? &Written : nullptr);
     ByteWriter W(Counting);
     try {
-      const bool Saved = SaveTo(W, Ver) && W.Flush();
+      const bool Saved = Save(W) && W.Flush();
       Bytes = Counting.Count();
       return Saved;
     } catch (const std::bad_alloc&) {
@@ -144,7 +159,7 @@ bool TJwDocument<Header>::FileOut(std::u16string_view FName, std::int32_t Ver, c
   };
   TWrittenCheck FileCheck;
   if (Check) FileCheck = [&](const TOpenWritten& Open) { return Check(Written.Value(), Open); };
-  const bool Ok = WriteFileReplacing(FName, Body, OnFailure::DeleteDestination, FileCheck);
+  const bool Ok = WriteFileReplacing(FName, Body, OnFailure, FileCheck);
   // The save's own reason comes first; otherwise the file system refused.
   if (!Ok && !LastError()) Fail({TJwFault::CannotWrite, 0, errno});
   if (Ok) SavedBytes_ = Bytes;

@@ -44,8 +44,13 @@ class TJwDocument : public TJwBody, public TJwLastError {
   // and a way to open what the file holds; false fails the save.
   using TSavedFileCheck = std::function<bool(std::uint64_t Written, const TOpenWritten& Open)>;
   bool FileOut(std::u16string_view FName, std::int32_t Ver, const TSavedFileCheck& Check = {});
-  // The bytes of the file the last load read, and of the last FileOut that
-  // succeeded; kept through resets.
+  // The same with Save writing the file's bytes instead of SaveTo; when it
+  // gives up (false) or the check fails, the destination is treated as
+  // OnFailure says.
+  using TSave = std::function<bool(ByteWriter&)>;
+  bool FileOutBy(std::u16string_view FName, const TSave& Save, OnFailure OnFailure, const TSavedFileCheck& Check = {});
+  // The bytes of the file the last load (or ResaveAsLoaded) read, and of
+  // the last FileOut that succeeded; kept through resets.
   std::uint64_t LoadedBytes() const { return LoadedBytes_; }
   std::uint64_t SavedBytes() const { return SavedBytes_; }
 
@@ -63,10 +68,13 @@ class TJwDocument : public TJwBody, public TJwLastError {
   // after the load. False where it cannot tell: the file does not load
   // whole, the load would drop or renumber something (see ResaveBody), the
   // save would write something from the records (a JWW's bound images), the
-  // form chosen after the load is another. The document then holds the
-  // header and the image list only.
+  // form chosen after the load is another. With Edits, what they change is
+  // written as the save would write it once they were made to the loaded
+  // document (its version raised, when they raise it). The document then
+  // holds the header and the image list only.
   using TChooseForm = std::function<void(TJwBody&)>;
-  bool ResaveAsLoaded(ByteReader& R, ByteWriter& W, std::optional<std::int32_t> Form, const TChooseForm& ChooseForm);
+  bool ResaveAsLoaded(ByteReader& R, ByteWriter& W, std::optional<std::int32_t> Form, const TChooseForm& ChooseForm,
+                      TStreamEdits* Edits = nullptr);
 
  protected:
   // The signature and the version that begin the file, read into Id and

@@ -103,7 +103,9 @@ TEST(ResaveAsLoaded, BlockNumbersStreamOnlyWhereASaveKeepsThem) {
     EXPECT_EQ(R.Streamed, C.Streams) << C.What;
     ASSERT_TRUE(R.Whole) << C.What;
     EXPECT_EQ(*R.Whole == File, C.Streams) << C.What << ": the streamed verdict is the save's own";
-    if (R.Streamed) EXPECT_TRUE(R.StreamedBytes == File) << C.What;
+    if (R.Streamed) {
+      EXPECT_TRUE(R.StreamedBytes == File) << C.What;
+    }
   }
 }
 
