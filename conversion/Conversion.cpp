@@ -1,6 +1,7 @@
 #include "conversion/Conversion.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -567,6 +568,7 @@ class TStreamedConversion final : public TStreamEdits {
   TStreamedConversion(Doc& D, const TConvSettings& S, TSaveChanges* Changes) : D_(D), S_(S), Changes_(Changes) {}
 
   void Header() override {
+    Form_ = D_.FileOutOpt;
     if (Changes_) *Changes_ = SaveChangesOf(D_, RaisedVersion(D_.Enthd.jwVer, S_.VerRaise));
     Records_ = RaiseAndChangeHeader(D_, S_, S_.IsCombinationMode());
     if (Changes_) Changes_->VersionAfter = WrittenVersion(D_);
@@ -589,21 +591,61 @@ class TStreamedConversion final : public TStreamEdits {
     if (Changes_) SetTextsCleaned(*Changes_, D_.TextsCleanedOnLoad, SavedTexts_);
   }
 
+  // The output form, chosen before the first byte is written; for other
+  // threads.
+  const std::atomic<std::int32_t>& Form() const { return Form_; }
+
  private:
   Doc& D_;
   const TConvSettings& S_;
   TSaveChanges* Changes_;
   std::unique_ptr<TStreamEdits> Records_;
   TTextCleaning SavedTexts_;
+  std::atomic<std::int32_t> Form_{0};
+};
+
+// A document for a save record by record: a drawing's images are listed,
+// not extracted (a drawing with images is saved whole).
+void PrepareForRecords(TJwwData& JWW) { JWW.BindImageExr = true; }
+void PrepareForRecords(TJwsData&) {}
+
+// The read-back of a save record by record, in two halves: the file is read
+// on a thread of its own while it is written, into a document of its own,
+// and the verdict is given once it is written.
+template <class Doc>
+class TFollowingReadBack {
+ public:
+  explicit TFollowingReadBack(const std::atomic<std::int32_t>& Form) : Form_(Form) { PrepareForRecords(Checker_); }
+
+  TFollowWrite Follow() {
+    return [this](const TOpenWritten& Open, const TWriteProgress& Progress) {
+      if (Progress.WaitBeyond(0) == 0) return;  // nothing was written
+      if (std::optional<ByteReader> In = ByteReader::Following(Open(), Progress))
+        Once_ = ReadOnce(Checker_, *In, Form_.load());
+    };
+  }
+  typename Doc::TSavedFileCheck Check() {
+    return [this](std::uint64_t Written, const TOpenWritten& Open) {
+      Found_ = ReadBack(Checker_, Once_, Open, Written);
+      return !Found_;
+    };
+  }
+  TJwError& Found() { return Found_; }
+
+ private:
+  const std::atomic<std::int32_t>& Form_;
+  Doc Checker_;
+  TReadOnce Once_;
+  TJwError Found_;
 };
 
 // Saves the file In record by record into Out (see ResaveAsLoaded), Edits
-// changing it on the way, written and checked as FileOut writes and checks;
+// changing it on the way, written, followed and checked as FileOutBy does;
 // Out stays as it was when that fails. Declined tells whether it failed
 // because it could not tell what the whole document would save.
 template <class Doc>
-bool SaveRecordByRecord(Doc& D, std::u16string_view In, std::u16string_view Out, TStreamEdits* Edits,
-                        const typename Doc::TSavedFileCheck& Check, bool& Declined) {
+bool SaveRecordByRecord(Doc& D, std::u16string_view In, std::u16string_view Out, TStreamEdits* Edits, bool& Declined,
+                        const typename Doc::TSavedFileCheck& Check = {}, const TFollowWrite& Follow = {}) {
   Declined = true;  // a source that does not open is the whole load's to report
   std::optional<ByteReader> R = ByteReader::OpenFile(In);
   if (!R) return false;
@@ -613,7 +655,7 @@ bool SaveRecordByRecord(Doc& D, std::u16string_view In, std::u16string_view Out,
     Declined = !W.Failed();
     return false;
   };
-  return D.FileOutBy(Out, Save, OnFailure::KeepDestination, Check);
+  return D.FileOutBy(Out, Save, OnFailure::KeepDestination, Check, Follow);
 }
 
 // Calls Fn with an empty document of the kind Path's extension names; a
@@ -624,7 +666,7 @@ Result WithDocumentFor(std::u16string_view Path, F&& Fn) {
     switch (FileKindOf(Path)) {
       case JwFileKind::Jww: {
         TJwwData JWW;
-        JWW.BindImageExr = true;  // a drawing with images is saved whole
+        PrepareForRecords(JWW);
         return Fn(JWW);
       }
       case JwFileKind::Jws: {
@@ -643,7 +685,7 @@ Result WithDocumentFor(std::u16string_view Path, F&& Fn) {
 bool ResaveRecordByRecord(std::u16string_view In, std::u16string_view Out) {
   return WithDocumentFor<bool>(In, [&](auto& D) {
     bool Declined = false;
-    return SaveRecordByRecord(D, In, Out, nullptr, {}, Declined);
+    return SaveRecordByRecord(D, In, Out, nullptr, Declined);
   });
 }
 
@@ -656,10 +698,17 @@ std::optional<TProblem> ConvertRecordByRecord(const TConvSettings& Settings, std
   return WithDocumentFor<std::optional<TProblem>>(Source, [&](auto& D) -> std::optional<TProblem> {
     using Doc = std::remove_reference_t<decltype(D)>;
     TStreamedConversion Edits(D, S, Changes);
-    TJwError Found;
-    const auto ReadBack = Check == TSaveCheck::ReadBack ? ReadBackInto(D, Found) : typename Doc::TSavedFileCheck{};
     bool Declined = false;
-    if (SaveRecordByRecord(D, Source, Destination, &Edits, ReadBack, Declined)) {
+    bool Saved = false;
+    TJwError Found;
+    if (Check == TSaveCheck::ReadBack) {
+      auto ReadBack = std::make_unique<TFollowingReadBack<Doc>>(Edits.Form());
+      Saved = SaveRecordByRecord(D, Source, Destination, &Edits, Declined, ReadBack->Check(), ReadBack->Follow());
+      Found = std::move(ReadBack->Found());
+    } else {
+      Saved = SaveRecordByRecord(D, Source, Destination, &Edits, Declined);
+    }
+    if (Saved) {
       if (Changes) Changes->SizeAfter = D.SavedBytes();
       return TProblem{};
     }

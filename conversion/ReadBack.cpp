@@ -115,17 +115,31 @@ TJwError ReadBackWhole(Doc& D, const TOpenWritten& Open, std::uint64_t Written) 
 
 // The file is read once: its digest is taken as it is read and saved record
 // by record, and that save is compared with it by digest, not byte by byte.
+template <class Doc>
+TReadOnce ReadFileOnce(Doc& D, ByteReader& In, std::int32_t Form) {
+  TStreamDigest OnDisk;
+  In.DigestInto(OnDisk);
+  TDigestSink Resaved;
+  TReadOnce Once;
+  Once.Resaved = ResavesTo(D, In, Form, Resaved);
+  Once.OnDisk = OnDisk.Value();
+  Once.Resave = Resaved.Digest();
+  return Once;
+}
+
 // Where that cannot tell, the file is loaded whole and saved; only when
 // something differs is the file read again, to say where.
 template <class Doc>
-TJwError ReadBackFile(Doc& D, const TOpenWritten& Open, std::uint64_t Written, std::int32_t Form) {
-  if (std::optional<ByteReader> In = ByteReader::FromFile(Open())) {
-    TStreamDigest OnDisk;
-    In->DigestInto(OnDisk);
-    TDigestSink Resaved;
-    if (ResavesTo(D, *In, Form, Resaved) && Resaved.Digest() == OnDisk.Value() && OnDisk.Value() == Written) return {};
-  }
+TJwError ReadBackAfter(Doc& D, const TReadOnce& Once, const TOpenWritten& Open, std::uint64_t Written) {
+  if (Once.Resaved && Once.Resave == Once.OnDisk && Once.OnDisk == Written) return {};
   return ReadBackWhole(D, Open, Written);
+}
+
+template <class Doc>
+TJwError ReadBackFile(Doc& D, const TOpenWritten& Open, std::uint64_t Written, std::int32_t Form) {
+  TReadOnce Once;
+  if (std::optional<ByteReader> In = ByteReader::FromFile(Open())) Once = ReadFileOnce(D, *In, Form);
+  return ReadBackAfter(D, Once, Open, Written);
 }
 
 }  // namespace
@@ -135,6 +149,14 @@ TJwError ReadBack(TJwwData& JWW, const TOpenWritten& Open, std::uint64_t Written
 }
 TJwError ReadBack(TJwsData& JWS, const TOpenWritten& Open, std::uint64_t Written, std::int32_t Form) {
   return ReadBackFile(JWS, Open, Written, Form);
+}
+TReadOnce ReadOnce(TJwwData& JWW, ByteReader& In, std::int32_t Form) { return ReadFileOnce(JWW, In, Form); }
+TReadOnce ReadOnce(TJwsData& JWS, ByteReader& In, std::int32_t Form) { return ReadFileOnce(JWS, In, Form); }
+TJwError ReadBack(TJwwData& JWW, const TReadOnce& Once, const TOpenWritten& Open, std::uint64_t Written) {
+  return ReadBackAfter(JWW, Once, Open, Written);
+}
+TJwError ReadBack(TJwsData& JWS, const TReadOnce& Once, const TOpenWritten& Open, std::uint64_t Written) {
+  return ReadBackAfter(JWS, Once, Open, Written);
 }
 
 namespace {

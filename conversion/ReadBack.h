@@ -11,6 +11,7 @@
 #include "documents/JwError.h"
 #include "support/FileIo.h"
 
+class ByteReader;
 class TJwwData;
 class TJwsData;
 
@@ -24,6 +25,19 @@ class TJwsData;
 // save took: a read-back whose load chooses the same one goes quickest.
 TJwError ReadBack(TJwwData& JWW, const TOpenWritten& Open, std::uint64_t Written, std::int32_t Form);
 TJwError ReadBack(TJwsData& JWS, const TOpenWritten& Open, std::uint64_t Written, std::int32_t Form);
+// The same in two halves, so that the file can be read while it is still
+// being written (ByteReader::Following), into a document of its own: what
+// reading it once finds, and then, once the write is done, the verdict. Only
+// when the digests do not all agree is the file loaded whole and saved.
+struct TReadOnce {
+  bool Resaved = false;                  // the file was saved again record by record
+  std::uint64_t OnDisk = 0, Resave = 0;  // the digests of the file and of that save
+};
+TReadOnce ReadOnce(TJwwData& JWW, ByteReader& In, std::int32_t Form);
+TReadOnce ReadOnce(TJwsData& JWS, ByteReader& In, std::int32_t Form);
+TJwError ReadBack(TJwwData& JWW, const TReadOnce& Once, const TOpenWritten& Open, std::uint64_t Written);
+TJwError ReadBack(TJwsData& JWS, const TReadOnce& Once, const TOpenWritten& Open, std::uint64_t Written);
+
 // The same on bytes saved into memory: they must load and save to
 // themselves.
 TJwError ReadBack(TJwwData& JWW, std::span<const std::uint8_t> Saved, std::int32_t Form);

@@ -3,8 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 #include "support/StreamDigest.h"
@@ -35,6 +37,15 @@ std::optional<ByteReader> ByteReader::FromFile(FileHandle File) {
   return OfRegularFile(std::move(File), static_cast<std::uint64_t>(Info.st_size));
 }
 
+std::optional<ByteReader> ByteReader::Following(FileHandle File, const TWriteProgress& Progress) {
+  std::optional<ByteReader> R = FromFile(std::move(File));
+  if (R) {
+    R->Total_ = std::numeric_limits<std::uint64_t>::max();
+    R->Progress_ = &Progress;
+  }
+  return R;
+}
+
 ByteReader ByteReader::OfRegularFile(FileHandle File, std::uint64_t Size) {
   ByteReader R;
   R.File_ = std::move(File);
@@ -55,6 +66,7 @@ ByteReader& ByteReader::operator=(ByteReader&& O) noexcept {
     Total_ = O.Total_;
     ReadError_ = O.ReadError_;
     Digest_ = O.Digest_;
+    Progress_ = O.Progress_;
     File_ = std::move(O.File_);
     Buffer_ = std::move(O.Buffer_);
   }
@@ -66,7 +78,14 @@ ByteReader::~ByteReader() = default;
 bool ByteReader::Refill() {
   if (!File_.Valid() || Position() >= Total_) return false;
   Consumed_ = Position();
-  const std::size_t Want = static_cast<std::size_t>(std::min<std::uint64_t>(kReadBuffer, Total_ - Consumed_));
+  const std::uint64_t There = Progress_ ? Progress_->WaitBeyond(Consumed_) : Total_;
+  const std::size_t Want =
+      static_cast<std::size_t>(std::min<std::uint64_t>(kReadBuffer, There > Consumed_ ? There - Consumed_ : 0));
+  if (Want == 0) {  // the write ended here
+    Begin_ = Cur_ = End_ = Buffer_.get();
+    Total_ = Consumed_;
+    return false;
+  }
   const std::ptrdiff_t Got = ReadFully(File_.Get(), Buffer_.get(), Want);
   Begin_ = Cur_ = Buffer_.get();
   End_ = Begin_ + (Got > 0 ? Got : 0);

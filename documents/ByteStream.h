@@ -27,6 +27,11 @@ class ByteReader {
   // Reads a file already open, from its start; nullopt when it is not a
   // regular file.
   static std::optional<ByteReader> FromFile(FileHandle File);
+  // Reads a file while it is being written, from its start: each read waits
+  // for Progress to say the bytes are there, and the data ends where the
+  // write ended (or the file does). Its size is not known before that:
+  // Remaining() is then the most there could be.
+  static std::optional<ByteReader> Following(FileHandle File, const TWriteProgress& Progress);
 
   ByteReader(ByteReader&&) noexcept;
   ByteReader& operator=(ByteReader&&) noexcept;
@@ -80,6 +85,7 @@ class ByteReader {
   std::uint64_t Total_ = 0;
   int ReadError_ = 0;
   TStreamDigest* Digest_ = nullptr;
+  const TWriteProgress* Progress_ = nullptr;
   FileHandle File_;
   std::unique_ptr<std::uint8_t[]> Buffer_;
 };

@@ -90,10 +90,10 @@ bool TJwDocument<Header>::ResaveAsLoaded(ByteReader& R, ByteWriter& W, std::opti
   TStreamEdits None;
   TStreamEdits& Edit = Edits ? *Edits : None;
   const std::int32_t ReadVer = Enthd.jwVer;
-  Edit.Header();
   if (Form) SetFileOutOption(*Form);
   else ChooseForm(*this);
   const std::int32_t Chosen = FileOutOpt;
+  Edit.Header();
   const std::int32_t Ver = Enthd.jwVer;
   if (BodyVersion(Ver) != Ver) return false;
   try {
@@ -142,7 +142,7 @@ bool TJwDocument<Header>::FileOut(std::u16string_view FName, std::int32_t Ver, c
 
 template <class Header>
 bool TJwDocument<Header>::FileOutBy(std::u16string_view FName, const TSave& Save, OnFailure OnFailure,
-                                    const TSavedFileCheck& Check) {
+                                    const TSavedFileCheck& Check, const TFollowWrite& Follow) {
   ClearError();
   TStreamDigest Written;
   std::uint64_t Bytes = 0;
@@ -159,7 +159,7 @@ bool TJwDocument<Header>::FileOutBy(std::u16string_view FName, const TSave& Save
   };
   TWrittenCheck FileCheck;
   if (Check) FileCheck = [&](const TOpenWritten& Open) { return Check(Written.Value(), Open); };
-  const bool Ok = WriteFileReplacing(FName, Body, OnFailure, FileCheck);
+  const bool Ok = WriteFileReplacing(FName, Body, OnFailure, FileCheck, Follow);
   // The save's own reason comes first; otherwise the file system refused.
   if (!Ok && !LastError()) Fail({TJwFault::CannotWrite, 0, errno});
   if (Ok) SavedBytes_ = Bytes;

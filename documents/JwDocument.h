@@ -47,8 +47,10 @@ class TJwDocument : public TJwBody, public TJwLastError {
   // The same with Save writing the file's bytes instead of SaveTo; when it
   // gives up (false) or the check fails, the destination is treated as
   // OnFailure says.
+  // Follow reads the file as it is written (see WriteFileReplacing).
   using TSave = std::function<bool(ByteWriter&)>;
-  bool FileOutBy(std::u16string_view FName, const TSave& Save, OnFailure OnFailure, const TSavedFileCheck& Check = {});
+  bool FileOutBy(std::u16string_view FName, const TSave& Save, OnFailure OnFailure, const TSavedFileCheck& Check = {},
+                 const TFollowWrite& Follow = {});
   // The bytes of the file the last load (or ResaveAsLoaded) read, and of
   // the last FileOut that succeeded; kept through resets.
   std::uint64_t LoadedBytes() const { return LoadedBytes_; }
@@ -70,8 +72,9 @@ class TJwDocument : public TJwBody, public TJwLastError {
   // save would write something from the records (a JWW's bound images), the
   // form chosen after the load is another. With Edits, what they change is
   // written as the save would write it once they were made to the loaded
-  // document (its version raised, when they raise it). The document then
-  // holds the header and the image list only.
+  // document (its version raised, when they raise it); they see the header
+  // with the form chosen. The document then holds the header and the image
+  // list only.
   using TChooseForm = std::function<void(TJwBody&)>;
   bool ResaveAsLoaded(ByteReader& R, ByteWriter& W, std::optional<std::int32_t> Form, const TChooseForm& ChooseForm,
                       TStreamEdits* Edits = nullptr);

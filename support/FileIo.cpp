@@ -144,8 +144,8 @@ bool SyncAndCheck(int Fd, const std::function<bool()>& Check, TFirstError& Error
 
 // Writes the body into the file; its buffers are gone when it returns, so
 // that a check that follows has their memory.
-bool WriteBody(int Fd, const std::function<bool(ByteSink&)>& Body, TFirstError& Error) {
-  WriteBehindSink Sink(Fd);
+bool WriteBody(int Fd, const std::function<bool(ByteSink&)>& Body, TFirstError& Error, TWriteProgress* Progress) {
+  WriteBehindSink Sink(Fd, Progress);
   bool Ok;
   try {
     Ok = Body(Sink);
@@ -156,23 +156,66 @@ bool WriteBody(int Fd, const std::function<bool(ByteSink&)>& Body, TFirstError& 
   return Error.Note(Ok, Sink.Error());
 }
 
+// Runs a Follow while the body writes: on a thread of its own where one is
+// to be had, else when it is waited for. Waiting ends the progress first,
+// so that the follower never waits for bytes that cannot come.
+class TFollower {
+ public:
+  TFollower(const TFollowWrite& Follow, const TOpenWritten& Open)
+      : Follow_(Follow), Open_(Open), Pending_(static_cast<bool>(Follow)) {
+    if (!Pending_) return;
+    try {
+      Thread_ = std::thread([this] { Follow_(Open_, Progress_); });
+      Pending_ = false;
+    } catch (const std::system_error&) {
+    }
+  }
+  ~TFollower() { Wait(); }
+  TFollower(const TFollower&) = delete;
+  TFollower& operator=(const TFollower&) = delete;
+
+  TWriteProgress* Progress() { return Follow_ ? &Progress_ : nullptr; }
+  void Wait() {
+    Progress_.End();
+    if (Thread_.joinable()) Thread_.join();
+    if (Pending_) {
+      Pending_ = false;
+      Follow_(Open_, Progress_);
+    }
+  }
+
+ private:
+  const TFollowWrite& Follow_;
+  const TOpenWritten& Open_;
+  TWriteProgress Progress_;
+  bool Pending_;
+  std::thread Thread_;
+};
+
 // Writes the whole file under the temporary name and renames it over Name.
 bool WriteAndRename(int DirFd, const std::string& Name, const std::function<bool(ByteSink&)>& Body,
-                    const TWrittenCheck& Check, TFirstError& Error) {
+                    const TWrittenCheck& Check, const TFollowWrite& Follow, TFirstError& Error) {
   std::string Tmp;
   FileHandle F = CreateTempBeside(DirFd, Name, Tmp);
   if (!Error.Note(F.Valid())) return false;
-  bool Ok = WriteBody(F.Get(), Body, Error);
+  const TOpenWritten Open = [&] { return FileHandle(::openat(DirFd, Tmp.c_str(), O_RDONLY | O_CLOEXEC)); };
+  TFollower Follower(Follow, Open);
+  bool Ok = WriteBody(F.Get(), Body, Error, Follower.Progress());
   if (Check) {
-    const auto Open = [&] { return FileHandle(::openat(DirFd, Tmp.c_str(), O_RDONLY | O_CLOEXEC)); };
     Ok = Ok && SyncAndCheck(
-                   F.Get(), [&] { return Check(Open); }, Error);
+                   F.Get(),
+                   [&] {
+                     Follower.Wait();
+                     return Check(Open);
+                   },
+                   Error);
   } else {
     Ok = Ok && Error.Note(SyncStep(F.Get()));
   }
   Ok = Error.Note(Step(FileStep::Close, [&] { return F.Close(); })) && Ok;
   Ok = Ok &&
        Error.Note(Step(FileStep::Rename, [&] { return ::renameat(DirFd, Tmp.c_str(), DirFd, Name.c_str()) == 0; }));
+  Follower.Wait();
   if (!Ok) ::unlinkat(DirFd, Tmp.c_str(), 0);
   return Ok;
 }
@@ -283,7 +326,7 @@ bool FileSink::Put(const std::uint8_t* Data, std::size_t N) {
 
 // The first block grows with what is put, so that a small file costs no
 // block of its own size.
-WriteBehindSink::WriteBehindSink(int Fd) : File_(Fd) {}
+WriteBehindSink::WriteBehindSink(int Fd, TWriteProgress* Progress) : File_(Fd), Progress_(Progress) {}
 
 WriteBehindSink::~WriteBehindSink() { Finish(); }
 
@@ -344,7 +387,9 @@ void WriteBehindSink::WriteFront(std::unique_lock<std::mutex>& Lock) {
 
 void WriteBehindSink::WriteBlock(const std::vector<std::uint8_t>& Block) {
   // After a failure nothing more is written: the file is given up.
-  if (!Failed_ && !File_.Put(Block.data(), Block.size())) Failed_ = true;
+  if (Failed_) return;
+  if (!File_.Put(Block.data(), Block.size())) Failed_ = true;
+  else if (Progress_) Progress_->Advance(Block.size());
 }
 
 bool WriteBehindSink::Finish() {
@@ -360,11 +405,34 @@ bool WriteBehindSink::Finish() {
     WriteBlock(Block_);
     Block_.clear();
   }
+  if (Progress_) Progress_->End();
   return !Failed_;
 }
 
+void TWriteProgress::Advance(std::uint64_t Bytes) {
+  {
+    const std::lock_guard Lock(Mutex_);
+    Written_ += Bytes;
+  }
+  Changed_.notify_all();
+}
+
+void TWriteProgress::End() {
+  {
+    const std::lock_guard Lock(Mutex_);
+    Ended_ = true;
+  }
+  Changed_.notify_all();
+}
+
+std::uint64_t TWriteProgress::WaitBeyond(std::uint64_t Pos) const {
+  std::unique_lock Lock(Mutex_);
+  Changed_.wait(Lock, [&] { return Ended_ || Written_ > Pos; });
+  return Written_;
+}
+
 bool WriteFileReplacing(std::u16string_view Path, const std::function<bool(ByteSink&)>& Body, OnFailure OnFailure,
-                        const TWrittenCheck& Check) {
+                        const TWrittenCheck& Check, const TFollowWrite& Follow) {
   const std::string Target = ToNativeName(Path);
   const std::size_t Slash = Target.rfind('/');
   const std::string Dir = Slash == std::string::npos ? "." : Slash == 0 ? "/" : Target.substr(0, Slash);
@@ -373,7 +441,7 @@ bool WriteFileReplacing(std::u16string_view Path, const std::function<bool(ByteS
   if (!Error.Note(!Name.empty(), EINVAL)) return Error.Fail();
   const FileHandle Folder(::open(Dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!Error.Note(Folder.Valid())) return Error.Fail();
-  const bool Ok = WriteAndRename(Folder.Get(), Name, Body, Check, Error);
+  const bool Ok = WriteAndRename(Folder.Get(), Name, Body, Check, Follow, Error);
   if (!Ok && OnFailure == OnFailure::DeleteDestination) ::unlinkat(Folder.Get(), Name.c_str(), 0);
   return Ok || Error.Fail();
 }

@@ -94,6 +94,23 @@ class FileSink : public ByteSink {
   int Error_ = 0;
 };
 
+// How much of a file being written is in it, for a reader that follows the
+// write on another thread.
+class TWriteProgress {
+ public:
+  void Advance(std::uint64_t Bytes);  // Bytes more are in the file
+  void End();                         // nothing more comes
+  // Waits until more than Pos bytes are in the file or the write ended; the
+  // bytes in the file by then.
+  std::uint64_t WaitBeyond(std::uint64_t Pos) const;
+
+ private:
+  mutable std::mutex Mutex_;
+  mutable std::condition_variable Changed_;
+  std::uint64_t Written_ = 0;
+  bool Ended_ = false;
+};
+
 // A FileSink whose writes run on a thread of their own once the bytes fill
 // a block, so that the caller makes the next bytes while the system copies
 // the last ones into the file; a file of less than a block is written by
@@ -101,7 +118,8 @@ class FileSink : public ByteSink {
 // write fails the Puts that come after it and Finish.
 class WriteBehindSink : public ByteSink {
  public:
-  explicit WriteBehindSink(int Fd);
+  // Progress, when given, hears of every block written and of the end.
+  explicit WriteBehindSink(int Fd, TWriteProgress* Progress = nullptr);
   ~WriteBehindSink() override;
   WriteBehindSink(const WriteBehindSink&) = delete;
   WriteBehindSink& operator=(const WriteBehindSink&) = delete;
@@ -120,6 +138,7 @@ class WriteBehindSink : public ByteSink {
   void WriteBlock(const std::vector<std::uint8_t>& Block);
 
   FileSink File_;  // written by the writer thread alone while it runs
+  TWriteProgress* Progress_;
   std::vector<std::uint8_t> Block_;
   std::mutex Mutex_;
   std::condition_variable Changed_;
@@ -151,10 +170,17 @@ enum class OnFailure {
 // destination's name, while the file is flushed to the disk on a thread of
 // its own: Open gives a fresh handle reading what the temporary file holds.
 // A check that returns false fails the write (errno 0).
+//
+// A Follow, when given, reads the file while the body writes it, on a
+// thread of its own where one is to be had (else once the body is done),
+// through Open and as far as Progress says the file is written; it has
+// returned before the Check is asked.
 using TOpenWritten = std::function<FileHandle()>;
 using TWrittenCheck = std::function<bool(const TOpenWritten& Open)>;
+using TFollowWrite = std::function<void(const TOpenWritten& Open, const TWriteProgress& Progress)>;
 bool WriteFileReplacing(std::u16string_view Path, const std::function<bool(ByteSink&)>& Body,
-                        OnFailure OnFailure = OnFailure::DeleteDestination, const TWrittenCheck& Check = {});
+                        OnFailure OnFailure = OnFailure::DeleteDestination, const TWrittenCheck& Check = {},
+                        const TFollowWrite& Follow = {});
 
 // Whether files can be made in Folder: 0 when they can, else the system's
 // error number. With TryFile a file is created there and removed at once
