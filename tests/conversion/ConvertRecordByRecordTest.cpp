@@ -5,9 +5,11 @@
 // was and the caller converts the whole document.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "conversion/LayerScope.h"
 #include "conversion/SaveChanges.h"
 #include "documents/JwwFixture.h"
+#include "support/FileIo.h"
 #include "support/Func_2.h"
 
 namespace {
@@ -203,6 +206,62 @@ TEST(ConvertRecordByRecord, LeavesToTheWholeConversionWhatOnlyItCanTell) {
     EXPECT_FALSE(R.Streamed) << C.What;
     ExpectSameAsWhole(R, C.What);
   }
+}
+
+// A drawing of many write blocks, whose read-back follows the write: a disk
+// that stores another byte or fewer bytes in its middle, or a sync that
+// fails, fails the conversion, and no file is left.
+TEST(ConvertRecordByRecord, ACorruptedWriteIsCaughtWhileTheReadBackFollowsIt) {
+  TempDir Dir;
+  const auto In = Dir / "in.jww";
+  {
+    TJwwData D;
+    InitJww(D, 700);
+    for (int I = 0; I < 100000; ++I) AddRecord(D.EntNo, D.EntLine, kLine, Pen(2, 1)).end_x = I;
+    D.MakeBlockTree();
+    ASSERT_TRUE(D.FileOut(U16(In), 700));
+  }
+  const std::uint64_t Middle = std::filesystem::file_size(In) / 2;
+  const auto InMiddle = [Middle](std::uint64_t Offset, std::span<std::uint8_t> Data) {
+    return Offset <= Middle && Middle < Offset + Data.size();
+  };
+  struct Case {
+    const char* What;
+    TWriteTamper Tamper;
+    int SyncFault;
+    TFileProblem Expected;
+  };
+  const Case Cases[] = {
+      {"a byte changed",
+       [&](std::uint64_t Offset, std::span<std::uint8_t> Data) {
+         if (InMiddle(Offset, Data)) Data[Middle - Offset] ^= 0x10;
+         return Data.size();
+       },
+       0, TFileProblem::ReadBackFailed},
+      {"a short write reported whole",
+       [&](std::uint64_t Offset, std::span<std::uint8_t> Data) {
+         return InMiddle(Offset, Data) ? Data.size() - 1 : Data.size();
+       },
+       0, TFileProblem::ReadBackFailed},
+      {"the sync fails", {}, EIO, TFileProblem::NotSaved},
+  };
+  const auto Out = Dir / "out" / "in.jww";
+  std::filesystem::create_directory(Dir / "out");
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.What);
+    WriteFileBytes(Out, Bytes{'o', 'l', 'd'});
+    SetFileWriteTamperHook(C.Tamper);
+    SetFileStepFaultHook([&](FileStep S) { return S == FileStep::Sync ? C.SyncFault : 0; });
+    const std::optional<TProblem> P = ConvertRecordByRecord(IndividualSettings(), U16(In), U16(Out));
+    SetFileWriteTamperHook({});
+    SetFileStepFaultHook({});
+    ASSERT_TRUE(P);
+    EXPECT_EQ(P->Kind, C.Expected);
+    EXPECT_TRUE(std::filesystem::is_empty(Dir / "out")) << "neither the file nor a temporary one is left";
+  }
+  const std::optional<TProblem> Sound = ConvertRecordByRecord(IndividualSettings(), U16(In), U16(Out));
+  ASSERT_TRUE(Sound);
+  EXPECT_EQ(Sound->Kind, TFileProblem::None);
 }
 
 // Every real drawing and figure, in both modes: whenever it goes record by

@@ -4,11 +4,16 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 
 #include "documents/ByteStream.h"
 #include "documents/JwwFixture.h"
 #include "documents/JwwUnit.h"
+#include "support/FileIo.h"
 #include "support/StreamDigest.h"
 
 using namespace jwfix;
@@ -136,6 +141,72 @@ TEST(ByteStream, RealDrawingsLoadAlikeFromFilesAndFromMemory) {
     WriteJwwHeader(A, HeaderOf(FromFile));
     WriteJwwHeader(B, HeaderOf(FromMemory));
     EXPECT_TRUE(A.bytes() == B.bytes()) << Path;
+  }
+}
+
+// A reader that follows a write reads the bytes as they are written, while
+// the body still writes, and ends where the write ends: all of them, or
+// those written before the body gave up or a write failed, never waiting
+// for bytes that cannot come.
+TEST(ByteStream, AReaderFollowingAWriteReadsItAsItComes) {
+  testsupport::TempDir Dir;
+  const ByteVec Data = Pattern(3u << 20);
+  constexpr std::size_t kPiece = 100000;
+  struct Case {
+    const char* What;
+    std::size_t GiveUpAt;  // bytes; Data.size(): never
+    int FailingWrite;      // the write step that fails; 0: none
+  };
+  const Case Cases[] = {
+      {"the whole file", Data.size(), 0},
+      {"the body gives up", 5u << 19, 0},
+      {"a write fails", Data.size(), 3},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.What);
+    std::mutex Mutex;
+    std::condition_variable Changed;
+    std::uint64_t ReadSoFar = 0;
+    bool ReadWhileWritten = false;
+    ByteVec Read;
+    const auto Body = [&](ByteSink& Sink) {
+      for (std::size_t At = 0; At < Data.size(); At += kPiece) {
+        if (At >= C.GiveUpAt) return false;
+        if (!Sink.Put(Data.data() + At, std::min(kPiece, Data.size() - At))) return false;
+        if (At == 2 * kPiece * 10) {
+          // The follower has the first blocks before the body goes on.
+          std::unique_lock Lock(Mutex);
+          ReadWhileWritten = Changed.wait_for(Lock, std::chrono::seconds(30), [&] { return ReadSoFar > 0; });
+        }
+      }
+      return true;
+    };
+    const auto Follow = [&](const TOpenWritten& Open, const TWriteProgress& Progress) {
+      std::optional<ByteReader> R = ByteReader::Following(Open(), Progress);
+      ASSERT_TRUE(R);
+      std::uint8_t Buffer[4096];
+      for (std::size_t N; (N = R->Read(Buffer, sizeof Buffer)) > 0;) {
+        Read.insert(Read.end(), Buffer, Buffer + N);
+        {
+          const std::lock_guard Lock(Mutex);
+          ReadSoFar = Read.size();
+        }
+        Changed.notify_all();
+      }
+    };
+    int Writes = 0;
+    SetFileStepFaultHook([&](FileStep S) { return S == FileStep::Write && ++Writes == C.FailingWrite ? EIO : 0; });
+    const bool Ok = WriteFileReplacing(testsupport::U16(Dir / "out"), Body, OnFailure::DeleteDestination, {}, Follow);
+    SetFileStepFaultHook({});
+    EXPECT_EQ(Ok, C.GiveUpAt == Data.size() && C.FailingWrite == 0);
+    if (C.FailingWrite == 0) {
+      EXPECT_TRUE(ReadWhileWritten);
+    }
+    ASSERT_LE(Read.size(), Data.size());
+    EXPECT_TRUE(std::equal(Read.begin(), Read.end(), Data.begin()));
+    if (Ok) {
+      EXPECT_EQ(Read.size(), Data.size());
+    }
   }
 }
 
