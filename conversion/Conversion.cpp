@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -689,12 +690,51 @@ bool ResaveRecordByRecord(std::u16string_view In, std::u16string_view Out) {
   });
 }
 
-std::optional<TProblem> ConvertRecordByRecord(const TConvSettings& Settings, std::u16string_view Source,
-                                              std::u16string_view Destination, TSaveCheck Check,
-                                              TSaveChanges* Changes) {
+namespace {
+
+// The settings a conversion record by record works with: their combination
+// sources derived; none when they refuse a conversion, which the whole
+// conversion reports.
+std::optional<TConvSettings> SettingsForRecords(const TConvSettings& Settings) {
   if (Settings.IsCombinationMode() && Settings.RefusesConversion()) return std::nullopt;
   TConvSettings S = Settings;
   S.DeriveCombSources();
+  return S;
+}
+
+template <class Doc>
+bool ConvertBytesRecords(const TConvSettings& Settings, std::span<const std::uint8_t> File, Doc& D, ByteSink& Out,
+                         TSaveChanges* Changes) {
+  const std::optional<TConvSettings> S = SettingsForRecords(Settings);
+  if (!S) return false;
+  TStreamedConversion Edits(D, *S, Changes);
+  ByteReader R(File);
+  ByteWriter W(Out);
+  try {
+    return D.ResaveAsLoaded(R, W, std::nullopt, ChooseOutputForm, &Edits);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+bool ConvertBytesRecordByRecord(const TConvSettings& Settings, std::span<const std::uint8_t> File, TJwwData& JWW,
+                                ByteSink& Out, TSaveChanges* Changes) {
+  return ConvertBytesRecords(Settings, File, JWW, Out, Changes);
+}
+
+bool ConvertBytesRecordByRecord(const TConvSettings& Settings, std::span<const std::uint8_t> File, TJwsData& JWS,
+                                ByteSink& Out, TSaveChanges* Changes) {
+  return ConvertBytesRecords(Settings, File, JWS, Out, Changes);
+}
+
+std::optional<TProblem> ConvertRecordByRecord(const TConvSettings& Settings, std::u16string_view Source,
+                                              std::u16string_view Destination, TSaveCheck Check,
+                                              TSaveChanges* Changes) {
+  const std::optional<TConvSettings> Derived = SettingsForRecords(Settings);
+  if (!Derived) return std::nullopt;
+  const TConvSettings& S = *Derived;
   return WithDocumentFor<std::optional<TProblem>>(Source, [&](auto& D) -> std::optional<TProblem> {
     using Doc = std::remove_reference_t<decltype(D)>;
     TStreamedConversion Edits(D, S, Changes);

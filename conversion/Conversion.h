@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -98,6 +99,14 @@ bool ResaveRecordByRecord(std::u16string_view In, std::u16string_view Out);
 std::optional<TProblem> ConvertRecordByRecord(const TConvSettings& Settings, std::u16string_view Source,
                                               std::u16string_view Destination, TSaveCheck Check = TSaveCheck::ReadBack,
                                               TSaveChanges* Changes = nullptr);
+
+// The same from a file's bytes into Out, unchecked, with a document of the
+// file's kind (a drawing's images listed, not extracted): true when Out holds
+// what loading the bytes and converting the whole document would save.
+bool ConvertBytesRecordByRecord(const TConvSettings& Settings, std::span<const std::uint8_t> File, TJwwData& JWW,
+                                ByteSink& Out, TSaveChanges* Changes = nullptr);
+bool ConvertBytesRecordByRecord(const TConvSettings& Settings, std::span<const std::uint8_t> File, TJwsData& JWS,
+                                ByteSink& Out, TSaveChanges* Changes = nullptr);
 
 // The conversion of the active mode on a loaded document, saved to
 // Destination: raise, change, save, check the save. A save that fails

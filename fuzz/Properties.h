@@ -13,6 +13,8 @@
 
 #include "conversion/Conversion.h"
 #include "conversion/IniFile.h"
+#include "conversion/LayerScope.h"
+#include "conversion/SaveChanges.h"
 #include "conversion/SettingsDialogModel.h"
 #include "conversion/SettingsFile.h"
 #include "conversion/SettingsText.h"
@@ -21,6 +23,7 @@
 #include "documents/JwkUnit.h"
 #include "documents/JwsUnit.h"
 #include "documents/JwwUnit.h"
+#include "support/Func_2.h"
 
 namespace fuzzprops {
 
@@ -92,6 +95,54 @@ std::string StreamedResaveIsSound(Input Bytes, std::optional<std::int32_t> Form)
   return {};
 }
 
+// A conversion goes record by record where it can tell that this writes
+// what the whole document's conversion writes: then the bytes and the
+// changes it tells must be those. Settings that change every kind of record,
+// raise the version and, picked from the length, rules by layer or the
+// combination mode.
+inline TConvSettings FuzzConversionSettings(std::size_t Pick) {
+  TConvSettings S;
+  for (int C = 1; C <= 9; ++C) S.ColorMap[C] = C % 9 + 1;
+  S.WidthMap[1] = 25;
+  S.LtypeMap[2] = 33;
+  S.OptFlags.fill(1);
+  S.RecomputeVerRaise();
+  if (Pick & 1) S.IndividualLayers = *ReadLayerScope(u"\"*1*\",2-*");
+  if (Pick & 2) {
+    S.ConvMode = kModeCombination;
+    S.CombRows[1] = {.Enabled = true, .SrcColorIdx = 0, .SrcLtypeIdx = 0, .DstColor = 4, .DstWidth = 30};
+    S.CombRows[2] = {.Enabled = true, .SrcColorIdx = 1, .SrcLtypeIdx = 0, .DstColor = 112, .DstLtype = 33};
+    S.CombRows[2].Layers = S.IndividualLayers;
+  }
+  return S;
+}
+
+inline std::string ChangesText(const TSaveChanges& C) {
+  return std::to_string(C.VersionBefore) + ">" + std::to_string(C.VersionAfter) + " " + std::to_string(C.SizeBefore) +
+         " " + std::to_string(C.Dropped.size()) + " " + std::to_string(C.SxfNamesWritten) + " " +
+         std::to_string(C.TextsCleaned) + " " + ToUtf8(C.FirstTextBefore) + "|" + ToUtf8(C.FirstTextAfter);
+}
+
+template <class TDoc>
+std::string StreamedConversionIsSound(Input Bytes) {
+  const TConvSettings S = FuzzConversionSettings(Bytes.size() / 4);
+  TDoc Streamed;
+  Prepare(Streamed);
+  MemorySink Converted;
+  TSaveChanges Told;
+  if (!ConvertBytesRecordByRecord(S, Bytes, Streamed, Converted, &Told)) return {};
+  TDoc Whole;
+  if (!Load(Whole, Bytes)) return "a file converted record by record does not load whole";
+  TSaveChanges Changes = SaveChangesOf(Whole, RaisedVersion(Whole.Enthd.jwVer, S.VerRaise));
+  if (!ConvertInMemory(Whole, S)) return "a file converted record by record is refused whole";
+  Changes.VersionAfter = WrittenVersion(Whole);
+  MemorySink Saved;
+  if (!SaveInChosenForm(Whole, Saved)) return "a file converted record by record does not save whole";
+  if (Converted.bytes != Saved.bytes) return "a conversion record by record differs from the whole document's";
+  if (ChangesText(Told) != ChangesText(Changes)) return "a conversion record by record tells other changes";
+  return {};
+}
+
 template <class TDoc>
 std::string DocumentRoundTrip(Input Bytes, std::span<const std::int32_t> OtherVersions) {
   // The form the save is expected to take: none (chosen after the header),
@@ -99,6 +150,7 @@ std::string DocumentRoundTrip(Input Bytes, std::span<const std::int32_t> OtherVe
   const std::optional<std::int32_t> Forms[] = {std::nullopt, 0, kOutUtf16};
   if (std::string Fault = StreamedResaveIsSound<TDoc>(Bytes, Forms[(Bytes.size() / 16) % 3]); !Fault.empty())
     return Fault;
+  if (std::string Fault = StreamedConversionIsSound<TDoc>(Bytes); !Fault.empty()) return Fault;
   TDoc Doc;
   if (!Load(Doc, Bytes)) {
     TDoc Probe;
