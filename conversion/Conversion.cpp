@@ -610,9 +610,11 @@ class TStreamedConversion final : public TStreamEdits {
 void PrepareForRecords(TJwwData& JWW) { JWW.BindImageExr = true; }
 void PrepareForRecords(TJwsData&) {}
 
-// The read-back of a save record by record, in two halves: the file is read
-// on a thread of its own while it is written, into a document of its own,
-// and the verdict is given once it is written.
+// The read-back of a save record by record, into a document of its own: the
+// file is read on a thread of its own while it is written, and the verdict
+// is given once it is written. A file the follower did not read (it could
+// not start, or the file was too small to be worth a thread) is read back
+// once it is written.
 template <class Doc>
 class TFollowingReadBack {
  public:
@@ -621,13 +623,15 @@ class TFollowingReadBack {
   TFollowWrite Follow() {
     return [this](const TOpenWritten& Open, const TWriteProgress& Progress) {
       if (Progress.WaitBeyond(0) == 0) return;  // nothing was written
-      if (std::optional<ByteReader> In = ByteReader::Following(Open(), Progress))
+      if (std::optional<ByteReader> In = ByteReader::Following(Open(), Progress)) {
         Once_ = ReadOnce(Checker_, *In, Form_.load());
+        Followed_ = true;
+      }
     };
   }
   typename Doc::TSavedFileCheck Check() {
     return [this](std::uint64_t Written, const TOpenWritten& Open) {
-      Found_ = ReadBack(Checker_, Once_, Open, Written);
+      Found_ = Followed_ ? ReadBack(Checker_, Once_, Open, Written) : ReadBack(Checker_, Open, Written, Form_.load());
       return !Found_;
     };
   }
@@ -637,11 +641,17 @@ class TFollowingReadBack {
   const std::atomic<std::int32_t>& Form_;
   Doc Checker_;
   TReadOnce Once_;
+  bool Followed_ = false;
   TJwError Found_;
 };
 
+// A smaller file is written in a few blocks at the end: following its
+// write would cost a thread and gain nothing.
+constexpr std::uint64_t kFollowFrom = std::uint64_t{4} << 20;
+
 // Saves the file In record by record into Out (see ResaveAsLoaded), Edits
-// changing it on the way, written, followed and checked as FileOutBy does;
+// changing it on the way, written and checked as FileOutBy does (and
+// followed, when the file is large);
 // Out stays as it was when that fails. Declined tells whether it failed
 // because it could not tell what the whole document would save.
 template <class Doc>
@@ -656,7 +666,8 @@ bool SaveRecordByRecord(Doc& D, std::u16string_view In, std::u16string_view Out,
     Declined = !W.Failed();
     return false;
   };
-  return D.FileOutBy(Out, Save, OnFailure::KeepDestination, Check, Follow);
+  return D.FileOutBy(Out, Save, OnFailure::KeepDestination, Check,
+                     R->Remaining() >= kFollowFrom ? Follow : TFollowWrite{});
 }
 
 // Calls Fn with an empty document of the kind Path's extension names; a

@@ -221,6 +221,7 @@ TEST(ConvertRecordByRecord, ACorruptedWriteIsCaughtWhileTheReadBackFollowsIt) {
     D.MakeBlockTree();
     ASSERT_TRUE(D.FileOut(U16(In), 700));
   }
+  ASSERT_GE(std::filesystem::file_size(In), std::uint64_t{4} << 20) << "large enough to be followed";
   const std::uint64_t Middle = std::filesystem::file_size(In) / 2;
   const auto InMiddle = [Middle](std::uint64_t Offset, std::span<std::uint8_t> Data) {
     return Offset <= Middle && Middle < Offset + Data.size();
