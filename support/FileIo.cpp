@@ -212,10 +212,10 @@ bool WriteAndRename(int DirFd, const std::string& Name, const std::function<bool
   } else {
     Ok = Ok && Error.Note(SyncStep(F.Get()));
   }
+  Follower.Wait();  // it reads the file under its temporary name
   Ok = Error.Note(Step(FileStep::Close, [&] { return F.Close(); })) && Ok;
   Ok = Ok &&
        Error.Note(Step(FileStep::Rename, [&] { return ::renameat(DirFd, Tmp.c_str(), DirFd, Name.c_str()) == 0; }));
-  Follower.Wait();
   if (!Ok) ::unlinkat(DirFd, Tmp.c_str(), 0);
   return Ok;
 }

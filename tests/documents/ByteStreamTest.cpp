@@ -9,6 +9,8 @@
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "documents/ByteStream.h"
 #include "documents/JwwFixture.h"
@@ -162,6 +164,16 @@ TEST(ByteStream, AReaderFollowingAWriteReadsItAsItComes) {
       {"the body gives up", 5u << 19, 0},
       {"a write fails", Data.size(), 3},
   };
+  // Without threads (the WebAssembly build) the follower reads once the
+  // body is done.
+  const bool Threads = [] {
+    try {
+      std::thread([] {}).join();
+      return true;
+    } catch (const std::system_error&) {
+      return false;
+    }
+  }();
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.What);
     std::mutex Mutex;
@@ -173,7 +185,7 @@ TEST(ByteStream, AReaderFollowingAWriteReadsItAsItComes) {
       for (std::size_t At = 0; At < Data.size(); At += kPiece) {
         if (At >= C.GiveUpAt) return false;
         if (!Sink.Put(Data.data() + At, std::min(kPiece, Data.size() - At))) return false;
-        if (At == 2 * kPiece * 10) {
+        if (Threads && At == 2 * kPiece * 10) {
           // The follower has the first blocks before the body goes on.
           std::unique_lock Lock(Mutex);
           ReadWhileWritten = Changed.wait_for(Lock, std::chrono::seconds(30), [&] { return ReadSoFar > 0; });
@@ -199,7 +211,7 @@ TEST(ByteStream, AReaderFollowingAWriteReadsItAsItComes) {
     const bool Ok = WriteFileReplacing(testsupport::U16(Dir / "out"), Body, OnFailure::DeleteDestination, {}, Follow);
     SetFileStepFaultHook({});
     EXPECT_EQ(Ok, C.GiveUpAt == Data.size() && C.FailingWrite == 0);
-    if (C.FailingWrite == 0) {
+    if (Threads && C.FailingWrite == 0) {
       EXPECT_TRUE(ReadWhileWritten);
     }
     ASSERT_LE(Read.size(), Data.size());

@@ -258,6 +258,10 @@ test("the settings dialog checks and keeps what is typed as the window does", as
   const stored = await page.evaluate(() => localStorage.getItem("lintorra.settings"));
   assert.match(stored, /\r\nC2=3\r\n/);
   assert.match(stored, /\r\nW2=50\r\n/);
+  // A width raises the version: the note of it comes once the page has
+  // shown the mode, after the dialog has gone.
+  await page.waitForSelector("dialog[open] p.message");
+  await page.evaluate(() => document.querySelectorAll("dialog[open]").forEach((d) => d.close()));
 });
 
 // An office standard opened from a file keeps its pen table and layers
