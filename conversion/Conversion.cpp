@@ -44,9 +44,6 @@ struct TIndividualParts {
   bool SunpoColorWidth = false;  // dimensions
   bool SunpoLtype = false;
   bool SolidColor = false;
-  bool Any() const {
-    return LineColorWidth || LineLtype || TenMojiColor || SunpoColorWidth || SunpoLtype || SolidColor;
-  }
 };
 
 TIndividualParts DrawingParts(const TConvSettings& S) {
