@@ -158,14 +158,15 @@ bool WriteBody(int Fd, const std::function<bool(ByteSink&)>& Body, TFirstError& 
 
 // Runs a Follow while the body writes: on a thread of its own where one is
 // to be had, else when it is waited for. Waiting ends the progress first,
-// so that the follower never waits for bytes that cannot come.
+// so that the follower never waits for bytes that cannot come. A Follow
+// that throws has stopped there, as one that read no further.
 class TFollower {
  public:
   TFollower(const TFollowWrite& Follow, const TOpenWritten& Open)
       : Follow_(Follow), Open_(Open), Pending_(static_cast<bool>(Follow)) {
     if (!Pending_) return;
     try {
-      Thread_ = std::thread([this] { Follow_(Open_, Progress_); });
+      Thread_ = std::thread([this] { Run(); });
       Pending_ = false;
     } catch (const std::system_error&) {
     }
@@ -180,11 +181,18 @@ class TFollower {
     if (Thread_.joinable()) Thread_.join();
     if (Pending_) {
       Pending_ = false;
-      Follow_(Open_, Progress_);
+      Run();
     }
   }
 
  private:
+  void Run() {
+    try {
+      Follow_(Open_, Progress_);
+    } catch (...) {
+    }
+  }
+
   const TFollowWrite& Follow_;
   const TOpenWritten& Open_;
   TWriteProgress Progress_;

@@ -174,7 +174,8 @@ enum class OnFailure {
 // A Follow, when given, reads the file while the body writes it, on a
 // thread of its own where one is to be had (else once the body is done),
 // through Open and as far as Progress says the file is written; it has
-// returned before the Check is asked.
+// returned before the Check is asked. A Follow that throws has stopped
+// there.
 using TOpenWritten = std::function<FileHandle()>;
 using TWrittenCheck = std::function<bool(const TOpenWritten& Open)>;
 using TFollowWrite = std::function<void(const TOpenWritten& Open, const TWriteProgress& Progress)>;
