@@ -117,10 +117,14 @@ inline TConvSettings FuzzConversionSettings(std::size_t Pick) {
   return S;
 }
 
+// What a conversion tells of a save's changes, every field, for comparing.
 inline std::string ChangesText(const TSaveChanges& C) {
-  return std::to_string(C.VersionBefore) + ">" + std::to_string(C.VersionAfter) + " " + std::to_string(C.SizeBefore) +
-         " " + std::to_string(C.Dropped.size()) + " " + std::to_string(C.SxfNamesWritten) + " " +
-         std::to_string(C.TextsCleaned) + " " + ToUtf8(C.FirstTextBefore) + "|" + ToUtf8(C.FirstTextAfter);
+  std::string T = std::to_string(C.VersionBefore) + ">" + std::to_string(C.VersionAfter) + " size " +
+                  std::to_string(C.SizeBefore) + ">" + std::to_string(C.SizeAfter) + " sxf " +
+                  std::to_string(C.SxfNamesWritten) + " texts " + std::to_string(C.TextsCleaned) + " [" +
+                  ToUtf8(C.FirstTextBefore) + "|" + ToUtf8(C.FirstTextAfter) + "] dropped";
+  for (const TDroppedBlockDef& D : C.Dropped) T += " " + std::to_string(D.Number);
+  return T;
 }
 
 template <class TDoc>

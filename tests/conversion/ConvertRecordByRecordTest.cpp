@@ -20,6 +20,7 @@
 #include "conversion/LayerScope.h"
 #include "conversion/SaveChanges.h"
 #include "documents/JwwFixture.h"
+#include "fuzz/Properties.h"
 #include "support/FileIo.h"
 #include "support/Func_2.h"
 
@@ -31,15 +32,7 @@ using testsupport::TempDir;
 using testsupport::U16;
 using testsupport::WriteFileBytes;
 using Bytes = std::vector<std::uint8_t>;
-
-std::string ChangesText(const TSaveChanges& C) {
-  std::string T = std::to_string(C.VersionBefore) + ">" + std::to_string(C.VersionAfter) + " size " +
-                  std::to_string(C.SizeBefore) + ">" + std::to_string(C.SizeAfter) + " sxf " +
-                  std::to_string(C.SxfNamesWritten) + " texts " + std::to_string(C.TextsCleaned) + " [" +
-                  ToUtf8(C.FirstTextBefore) + "|" + ToUtf8(C.FirstTextAfter) + "] dropped";
-  for (const TDroppedBlockDef& D : C.Dropped) T += " " + std::to_string(D.Number);
-  return T;
-}
+using fuzzprops::ChangesText;
 
 struct TOutcome {
   TProblem Problem;
